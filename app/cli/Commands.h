@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The commands of the command-line companion. Each takes the words after its name and answers the
+// process's exit status: 0 on success, 1 when something failed, 2 for a usage error.
+
+int runImport(const std::vector<std::string>& arguments);
+int runAlbums(const std::vector<std::string>& arguments);
+int runItems(const std::vector<std::string>& arguments);
+
+/// Writes "velarin: message" to standard error.
+void reportError(const std::string& message);

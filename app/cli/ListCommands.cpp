@@ -1,0 +1,67 @@
+#include "app/cli/Commands.h"
+#include "library/vltAlbumController.h"
+#include "library/vltItem.h"
+#include "library/vltTrash.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string flagsOf(vltAlbum& album) {
+    std::string flags;
+    auto add = [&](bool set, const char* word) {
+        if (set)
+            flags += (flags.empty() ? "" : ",") + std::string(word);
+    };
+    add(album.main(), "main");
+    add(album.primary(), "primary");
+    add(album.inTrash(), "in-trash");
+    return flags.empty() ? "-" : flags;
+}
+
+void printAlbum(vltAlbum& album) {
+    std::printf("%s\t%s\t%s\t%zu\n", album.name().c_str(), album.ID().c_str(), flagsOf(album).c_str(),
+                album.items().size());
+}
+
+vltAlbumPtr findAlbum(const std::string& nameOrID) {
+    auto trash = vltTrash::trash();
+    if (nameOrID == trash->ID() || nameOrID == trash->name())
+        return trash;
+    for (const auto& album : vltAlbumController::controller().albums())
+        if (album->ID() == nameOrID || album->name() == nameOrID)
+            return album;
+    return nullptr;
+}
+
+} // namespace
+
+int runAlbums(const std::vector<std::string>& arguments) {
+    if (!arguments.empty()) {
+        reportError("usage: velarin albums");
+        return 2;
+    }
+    for (const auto& album : vltAlbumController::controller().albums())
+        printAlbum(*album);
+    if (auto trash = vltTrash::trash(); !trash->items().empty())
+        printAlbum(*trash);
+    return 0;
+}
+
+int runItems(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1) {
+        reportError("usage: velarin items ALBUM");
+        return 2;
+    }
+    auto album = findAlbum(arguments[0]);
+    if (!album) {
+        reportError("no album named '" + arguments[0] + "'");
+        return 1;
+    }
+    for (const auto& item : album->items()) {
+        kit::Size size = item->imageSize();
+        std::string crop = item->hasCrop() ? kit::stringFromRect(item->crop()) : "-";
+        std::printf("%s\t%dx%d\t%s\n", item->ID().c_str(), int(size.width), int(size.height), crop.c_str());
+    }
+    return 0;
+}

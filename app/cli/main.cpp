@@ -1,0 +1,48 @@
+#include "app/cli/Commands.h"
+#include "kit/foundation/Paths.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+const char* const usage = R"(Usage: velarin [--home DIR] COMMAND [ARGUMENTS]
+
+Works on the photo library of Velarin touch, in $VELARIN_HOME, else DIR, else
+~/.local/share/velarin-touch.
+
+Commands:
+  import [--album NAME] FILE...   import JPEG or PNG photos into the primary album,
+                                  or into the album NAME (made when missing)
+  albums                          list the albums: name, ID, flags, number of photos
+  items ALBUM                     list the photos of an album (name or ID): ID, size, crop
+)";
+
+using Command = int (*)(const std::vector<std::string>&);
+
+} // namespace
+
+void reportError(const std::string& message) {
+    std::fprintf(stderr, "velarin: %s\n", message.c_str());
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.size() >= 2 && words[0] == "--home") {
+        kit::setHomeDirectoryOverride(words[1]);
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+        std::fputs(usage, words.empty() ? stderr : stdout);
+        return words.empty() ? 2 : 0;
+    }
+    static const std::map<std::string, Command> commands = {
+        {"import", runImport}, {"albums", runAlbums}, {"items", runItems}};
+    auto command = commands.find(words[0]);
+    if (command == commands.end()) {
+        reportError("unknown command '" + words[0] + "'; see velarin --help");
+        return 2;
+    }
+    return command->second(std::vector<std::string>(words.begin() + 1, words.end()));
+}

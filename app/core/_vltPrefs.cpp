@@ -1,0 +1,76 @@
+#include "app/core/_vltPrefs.h"
+
+#include "app/core/VelarinRozov.h"
+#include "kit/foundation/Defaults.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
+
+#include <limits>
+
+namespace {
+
+const char* const defaultDeviceModel = "Linux desktop";
+
+} // namespace
+
+_vltPrefs& _vltPrefs::prefs() {
+    static _vltPrefs instance;
+    return instance;
+}
+
+int _vltPrefs::integerForKey(const std::string& key) const {
+    auto value = kit::Defaults::standard().valueForKey(key).asInteger();
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return 0;
+    return int(*value);
+}
+
+_vltPrefs::OptionalString _vltPrefs::stringForKey(const std::string& key) const {
+    kit::PlistValue value = kit::Defaults::standard().valueForKey(key);
+    if (const std::string* text = value.asString())
+        return *text;
+    return std::nullopt;
+}
+
+void _vltPrefs::setValue(const std::string& key, kit::PlistValue value) {
+    // The store logs a failed write itself; the value stays in memory for this session.
+    (void)kit::Defaults::standard().setValue(key, std::move(value));
+}
+
+void _vltPrefs::setString(const std::string& key, const OptionalString& value) {
+    setValue(key, value ? kit::PlistValue(*value) : kit::PlistValue());
+}
+
+std::optional<kit::PlistDate> _vltPrefs::facebookExpiryDate() const {
+    kit::PlistValue value = kit::Defaults::standard().valueForKey("facebookExpiryDate");
+    if (const kit::PlistDate* date = value.asDate())
+        return *date;
+    return std::nullopt;
+}
+
+void _vltPrefs::setFacebookExpiryDate(const std::optional<kit::PlistDate>& date) {
+    setValue("facebookExpiryDate", date ? kit::PlistValue(*date) : kit::PlistValue());
+}
+
+std::string _vltPrefs::deviceModel() const {
+    return stringForKey("deviceModel").value_or(defaultDeviceModel);
+}
+
+std::string _vltPrefs::cookiesPath() const {
+    return VelarinRozov::libraryDirectory() + "/Cookies/Cookies.plist";
+}
+
+std::optional<kit::PlistArray> _vltPrefs::cookies() const {
+    auto list = kit::readPropertyListFile(cookiesPath());
+    if (!list || !list.value().asArray())
+        return std::nullopt;
+    return *list.value().asArray();
+}
+
+void _vltPrefs::setCookies(const kit::PlistArray& cookies) {
+    std::string path = cookiesPath();
+    auto folder = kit::createDirectories(path.substr(0, path.find_last_of('/')));
+    auto written = folder ? kit::writePropertyListFile(path, cookies, kit::PlistFormat::xml, 0600) : folder;
+    if (!written)
+        kit::log("ERROR: could not write cookies: " + written.error().describe());
+}

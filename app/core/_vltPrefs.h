@@ -1,0 +1,62 @@
+#pragma once
+
+#include "kit/foundation/PropertyList.h"
+
+#include <optional>
+#include <string>
+
+/// The user's preferences: the ID counters and the web-service credentials, kept in the defaults
+/// store and written through on every change. A missing key reads as nothing (or 0 for counters).
+class _vltPrefs {
+public:
+    static _vltPrefs& prefs();
+
+    int albumID() const { return integerForKey("albumID"); }
+    void setAlbumID(int value) { setValue("albumID", value); }
+    int itemID() const { return integerForKey("itemID"); }
+    void setItemID(int value) { setValue("itemID", value); }
+
+    using OptionalString = std::optional<std::string>;
+    OptionalString flickrToken() const { return stringForKey("flickrToken"); }
+    void setFlickrToken(const OptionalString& value) { setString("flickrToken", value); }
+    OptionalString flickrName() const { return stringForKey("flickrName"); }
+    void setFlickrName(const OptionalString& value) { setString("flickrName", value); }
+    OptionalString tumblrEmail() const { return stringForKey("tumblrEmail"); }
+    void setTumblrEmail(const OptionalString& value) { setString("tumblrEmail", value); }
+    OptionalString tumblrPass() const { return stringForKey("tumblrPass"); }
+    void setTumblrPass(const OptionalString& value) { setString("tumblrPass", value); }
+    OptionalString facebookSession() const { return stringForKey("facebookSession"); }
+    void setFacebookSession(const OptionalString& value) { setString("facebookSession", value); }
+    OptionalString facebookSessionSecret() const { return stringForKey("facebookSessionSecret"); }
+    void setFacebookSessionSecret(const OptionalString& value) { setString("facebookSessionSecret", value); }
+    OptionalString facebookUID() const { return stringForKey("facebookUID"); }
+    void setFacebookUID(const OptionalString& value) { setString("facebookUID", value); }
+    OptionalString facebookName() const { return stringForKey("facebookName"); }
+    void setFacebookName(const OptionalString& value) { setString("facebookName", value); }
+
+    std::optional<kit::PlistDate> facebookExpiryDate() const;
+    void setFacebookExpiryDate(const std::optional<kit::PlistDate>& date);
+
+    /// The device's model name used in the captions; a setting on the desktop.
+    std::string deviceModel() const;
+    void setDeviceModel(const OptionalString& value) { setString("deviceModel", value); }
+
+    /// Library + "/Cookies/Cookies.plist".
+    std::string cookiesPath() const;
+    /// The cookie dictionaries of the cookie file; nothing when it is missing or unreadable.
+    std::optional<kit::PlistArray> cookies() const;
+    /// Writes the cookies as an XML property list, atomically; a failed write keeps the old file.
+    void setCookies(const kit::PlistArray& cookies);
+
+    bool advertise() const { return true; }
+    void setAdvertise(bool) {}
+    bool debug() const { return false; }
+
+private:
+    _vltPrefs() = default;
+
+    int integerForKey(const std::string& key) const;
+    OptionalString stringForKey(const std::string& key) const;
+    void setValue(const std::string& key, kit::PlistValue value);
+    void setString(const std::string& key, const OptionalString& value);
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+/// True when a folder exists at path afterwards. An existing file is left alone (false); a missing
+/// folder is created without its parents.
+bool vlCreateFolderIfNonexistant(const std::string& path);
+
+/// "zero" to "twelve" for 0 to 12, else the decimal digits.
+std::string vlReadableStringForInt(int n);

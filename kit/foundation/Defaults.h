@@ -1,0 +1,35 @@
+#pragma once
+
+#include "kit/foundation/PropertyList.h"
+
+#include <string>
+
+namespace kit {
+
+/// The user's settings: one binary property list under Library/Preferences, read on first use and
+/// written through on every change with mode 0600, since it holds credentials. A file that cannot
+/// be read is logged and renamed to "<name>.corrupt", so that the next write does not destroy it.
+class Defaults {
+public:
+    /// The store of this application, "Library/Preferences/velarin-touch.plist".
+    static Defaults& standard();
+
+    explicit Defaults(std::string path);
+
+    /// The stored value, or a null value when the key is missing.
+    PlistValue valueForKey(const std::string& key) const;
+
+    /// Stores the value and writes the file at once; a null value removes the key.
+    /// A value that cannot be stored (a null inside an array) is refused and not set.
+    /// A failed write is logged and returned; the value stays set in memory.
+    Result<void> setValue(const std::string& key, PlistValue value);
+    Result<void> removeValue(const std::string& key) { return setValue(key, PlistValue()); }
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    PlistDictionary m_values;
+};
+
+} // namespace kit

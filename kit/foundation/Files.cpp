@@ -1,0 +1,175 @@
+#include "kit/foundation/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kit {
+
+namespace {
+
+Error fileError(const std::string& what, const std::string& path, int error) {
+    return makeError("file", what + " '" + path + "': " + errnoMessage(error));
+}
+
+std::string parentOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string errnoMessage(int error) {
+    return std::strerror(error);
+}
+
+Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fileError("cannot open", path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return fileError("cannot read", path, error);
+    }
+    if (std::size_t(info.st_size) > maxBytes) {
+        ::close(fd);
+        return makeError("file", "'" + path + "' is too large (" + std::to_string(info.st_size) + " bytes)");
+    }
+    Bytes bytes(std::size_t(info.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            int error = errno;
+            ::close(fd);
+            return fileError("cannot read", path, error);
+        }
+        if (got == 0)
+            break;
+        filled += std::size_t(got);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return bytes;
+}
+
+Result<void> writeFileAtomically(const std::string& path, const void* data, std::size_t size, mode_t mode) {
+    std::string temporary = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fileError("cannot write", path, errno);
+    bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, static_cast<const std::uint8_t*>(data), size) &&
+                   ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        if (written)
+            error = errno;
+        ::unlink(temporary.c_str());
+        return fileError("cannot write", path, error);
+    }
+    // The rename is durable only once the folder entry is on disk.
+    int folder = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+Result<void> writeFileAtomically(const std::string& path, const Bytes& bytes, mode_t mode) {
+    return writeFileAtomically(path, bytes.data(), bytes.size(), mode);
+}
+
+Result<void> copyFileAtomically(const std::string& from, const std::string& to) {
+    auto bytes = readFile(from);
+    if (!bytes)
+        return bytes.error();
+    return writeFileAtomically(to, bytes.value());
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+Result<void> createDirectory(const std::string& path) {
+    if (::mkdir(path.c_str(), 0755) != 0)
+        return fileError("cannot create folder", path, errno);
+    return {};
+}
+
+Result<void> createDirectories(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error || !isDirectory(path))
+        return makeError("file", "cannot create folder '" + path + "': " + error.message());
+    return {};
+}
+
+Result<void> removeTree(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (error)
+        return makeError("file", "cannot remove '" + path + "': " + error.message());
+    return {};
+}
+
+Result<std::vector<std::string>> listDirectory(const std::string& path) {
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder)
+        return fileError("cannot list", path, errno);
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(std::move(name));
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string standardizePath(const std::string& path) {
+    if (path.empty())
+        return path;
+    std::string normal = std::filesystem::path(path).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+} // namespace kit

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "kit/foundation/Files.h"
+#include "kit/foundation/Result.h"
+#include "kit/graphics/Image.h"
+
+#include <string>
+
+namespace kit {
+
+/// Photos with more pixels than this are refused before any pixel memory is taken.
+constexpr std::int64_t maximumImagePixels = 200'000'000;
+
+/// Refuses a size of more than maximumImagePixels pixels with an error that names the size.
+Result<void> checkImageSize(std::int64_t width, std::int64_t height);
+
+enum class ImageFormat { unknown, jpeg, png };
+
+/// Recognizes the format from the first bytes.
+ImageFormat sniffImageFormat(const std::uint8_t* data, std::size_t size);
+
+struct ImageInfo {
+    ImageFormat format = ImageFormat::unknown;
+    /// Upright size: width and height after the EXIF orientation is applied.
+    int width = 0;
+    int height = 0;
+    /// EXIF orientation 1 to 8 (1 when absent or unreadable).
+    int orientation = 1;
+};
+
+/// Reads the header only: format, upright size and orientation.
+Result<ImageInfo> readImageInfo(const Bytes& data);
+
+/// Decodes a JPEG or PNG photo, upright. When minimumSize is given, a JPEG is decoded at the smallest
+/// DCT scale (1/8, 1/4, 1/2 or 1) whose upright result is still at least that size in both
+/// dimensions, so small renditions never decode every pixel. Corrupt or truncated data, another
+/// format, or more than maximumImagePixels pixels is an error.
+Result<ImagePtr> decodeImage(const Bytes& data, Size minimumSize = {});
+
+/// Reads and decodes a file as above.
+Result<ImagePtr> decodeImageFile(const std::string& path, Size minimumSize = {});
+
+/// Encodes as baseline JPEG; quality runs from 0 to 1 (0.8 is libjpeg quality 80).
+Result<Bytes> encodeJpeg(const Image& image, double quality);
+
+Result<Bytes> encodePng(const Image& image);
+
+} // namespace kit

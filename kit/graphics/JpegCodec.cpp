@@ -1,0 +1,143 @@
+#include "kit/graphics/JpegCodec.h"
+
+#include "kit/graphics/Exif.h"
+#include "kit/graphics/Orientation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <turbojpeg.h>
+
+namespace kit {
+
+namespace {
+
+struct HandleDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Handle = std::unique_ptr<void, HandleDeleter>;
+
+struct BufferDeleter {
+    void operator()(unsigned char* buffer) const { tjFree(buffer); }
+};
+
+constexpr int largestJpegSide = 65500;
+
+// The scales libjpeg-turbo decodes fastest, smallest first.
+constexpr tjscalingfactor dctScales[] = {{1, 8}, {1, 4}, {1, 2}, {1, 1}};
+
+struct JpegHeader {
+    int width = 0;
+    int height = 0;
+    int colorspace = TJCS_RGB;
+    int orientation = 1;
+};
+
+Error jpegError(tjhandle handle, const std::string& problem) {
+    return makeError("jpeg", problem + ": " + tjGetErrorStr2(handle));
+}
+
+Result<JpegHeader> readHeader(tjhandle handle, const Bytes& data) {
+    JpegHeader header;
+    int subsampling = 0;
+    if (tjDecompressHeader3(handle, data.data(), data.size(), &header.width, &header.height, &subsampling,
+                            &header.colorspace) != 0)
+        return jpegError(handle, "unreadable JPEG header");
+    header.orientation = jpegExifOrientation(data.data(), data.size());
+    return header;
+}
+
+tjscalingfactor chooseScale(const JpegHeader& header, Size minimumSize) {
+    if (!(minimumSize.width > 0) && !(minimumSize.height > 0))
+        return dctScales[std::size(dctScales) - 1];
+    bool swapped = orientationSwapsAxes(header.orientation);
+    for (tjscalingfactor scale : dctScales) {
+        int width = TJSCALED(header.width, scale), height = TJSCALED(header.height, scale);
+        if (swapped)
+            std::swap(width, height);
+        if (width >= minimumSize.width && height >= minimumSize.height)
+            return scale;
+    }
+    return dctScales[std::size(dctScales) - 1];
+}
+
+bool isCmyk(int colorspace) {
+    return colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+}
+
+// CMYK JPEGs in the wild come from print software that stores the inks inverted (the Adobe
+// convention), so each colour is the product of its stored component and the stored black.
+void convertInvertedCmykToRgbx(Bytes& pixels) {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        unsigned black = pixels[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            pixels[i + c] = std::uint8_t((pixels[i + c] * black + 127) / 255);
+        pixels[i + 3] = 255;
+    }
+}
+
+} // namespace
+
+Result<ImageInfo> readJpegInfo(const Bytes& data) {
+    Handle handle(tjInitDecompress());
+    if (!handle)
+        return makeError("jpeg", "cannot start the JPEG decoder");
+    auto parsed = readHeader(handle.get(), data);
+    if (!parsed)
+        return parsed.error();
+    const JpegHeader& header = parsed.value();
+    bool swapped = orientationSwapsAxes(header.orientation);
+    return ImageInfo{ImageFormat::jpeg, swapped ? header.height : header.width,
+                     swapped ? header.width : header.height, header.orientation};
+}
+
+Result<ImagePtr> decodeJpeg(const Bytes& data, Size minimumSize) {
+    Handle handle(tjInitDecompress());
+    if (!handle)
+        return makeError("jpeg", "cannot start the JPEG decoder");
+    auto parsed = readHeader(handle.get(), data);
+    if (!parsed)
+        return parsed.error();
+    const JpegHeader& header = parsed.value();
+    // The full size counts even when scaling down: libjpeg keeps whole-image buffers for some files.
+    if (auto allowed = checkImageSize(header.width, header.height); !allowed)
+        return allowed.error();
+
+    tjscalingfactor scale = chooseScale(header, minimumSize);
+    int width = TJSCALED(header.width, scale), height = TJSCALED(header.height, scale);
+    bool cmyk = isCmyk(header.colorspace);
+    Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
+    // A warning means damaged data (a truncated file, a bad Huffman code): such a file is refused
+    // rather than shown half grey.
+    int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    if (tjDecompress2(handle.get(), data.data(), data.size(), pixels.data(), width, 0, height,
+                      cmyk ? TJPF_CMYK : TJPF_RGBX, flags) != 0)
+        return jpegError(handle.get(), "truncated or corrupt JPEG data");
+    if (cmyk)
+        convertInvertedCmykToRgbx(pixels);
+    return uprightImage(Image::create(width, height, std::move(pixels)), header.orientation);
+}
+
+Result<Bytes> encodeJpeg(const Image& image, double quality) {
+    int width = image.width(), height = image.height();
+    if (width == 0 || height == 0)
+        return makeError("jpeg", "cannot encode an empty image");
+    if (width > largestJpegSide || height > largestJpegSide)
+        return makeError("jpeg", "image is too large for JPEG: " + std::to_string(width) + " × " +
+                                     std::to_string(height) + " pixels (at most " +
+                                     std::to_string(largestJpegSide) + " on a side)");
+    Handle handle(tjInitCompress());
+    if (!handle)
+        return makeError("jpeg", "cannot start the JPEG encoder");
+    int libjpegQuality = int(std::clamp(std::lround(std::clamp(quality, 0.0, 1.0) * 100), 1L, 100L));
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+    int result = tjCompress2(handle.get(), image.pixels(), width, int(image.stride()), height, TJPF_RGBX,
+                             &output, &outputSize, TJSAMP_420, libjpegQuality, TJFLAG_FASTDCT);
+    std::unique_ptr<unsigned char, BufferDeleter> owned(output);
+    if (result != 0)
+        return jpegError(handle.get(), "cannot encode JPEG");
+    return Bytes(output, output + outputSize);
+}
+
+} // namespace kit

@@ -1,0 +1,18 @@
+#include "library/vlPermanentTrash.h"
+
+#include "kit/foundation/Log.h"
+#include "library/vltItem.h"
+
+std::shared_ptr<vlPermanentTrash> vlPermanentTrash::trash() {
+    static const std::shared_ptr<vlPermanentTrash> instance = std::make_shared<vlPermanentTrash>();
+    return instance;
+}
+
+void vlPermanentTrash::addItem(const vltItemPtr& item) {
+    std::string folder = item->directory();
+    item->removeFromAlbum();
+    if (folder.empty())
+        return;
+    if (auto removed = kit::removeTree(folder); !removed)
+        kit::log("ERROR: " + removed.error().describe());
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "library/vltAlbum.h"
+
+/// The drop target that deletes an item for good: its folder is removed. Never stored.
+class vlPermanentTrash : public vltAlbum {
+public:
+    static std::shared_ptr<vlPermanentTrash> trash();
+
+    std::string className() const override { return "vlPermanentTrash"; }
+    std::string name() const override { return "Delete"; }
+    bool save() override { return false; }
+    void addItem(const vltItemPtr& item) override;
+};

@@ -1,0 +1,254 @@
+#include "library/vltAlbum.h"
+
+#include "app/core/_vltPrefs.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
+#include "kit/graphics/ImageCodec.h"
+#include "library/vltAlbumController.h"
+#include "library/vltItem.h"
+#include "library/vltNameOrder.h"
+#include "library/vltTrash.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr double iconQuality = 0.9;
+
+} // namespace
+
+vltAlbumPtr vltAlbum::album() {
+    // A new album has no stored list to protect, so it is written from its first change on: an
+    // album the user made must not vanish because it was never opened.
+    auto album = std::make_shared<vltAlbum>();
+    album->m_hasLoaded = true;
+    return album;
+}
+
+vltAlbumPtr vltAlbum::recordForID(const std::string& ID) {
+    // Items in the trash name it as their album; it is stored in a class folder of its own.
+    if (ID == vltTrash::trashID)
+        return vltTrash::trash();
+    auto record = vltRecord::recordForID("vltAlbum", ID, [] { return std::make_shared<vltAlbum>(); });
+    return std::static_pointer_cast<vltAlbum>(record);
+}
+
+vltAlbumPtr vltAlbum::storedRecordForID(const std::string& ID) {
+    if (ID == vltTrash::trashID)
+        return vltTrash::trash();
+    auto record = vltRecord::storedRecordForID("vltAlbum", ID, [] { return std::make_shared<vltAlbum>(); });
+    return std::static_pointer_cast<vltAlbum>(record);
+}
+
+void vltAlbum::generateID() {
+    // IDs stay unique against the folders on disk even after the counter was reset.
+    std::string folder = classDirectory();
+    do {
+        int counter = _vltPrefs::prefs().albumID();
+        setID("Album " + std::to_string(counter));
+        _vltPrefs::prefs().setAlbumID(counter + 1);
+    } while (!folder.empty() && kit::pathExists(folder + "/" + ID()));
+}
+
+kit::PlistDictionary vltAlbum::propertyList() {
+    kit::PlistArray itemIDs;
+    for (const auto& item : items())
+        itemIDs.push_back(item->ID());
+    std::string joined;
+    for (const auto& itemID : itemIDs)
+        joined += (joined.empty() ? "" : ", ") + *itemID.asString();
+    kit::log("saving items: (" + joined + ")");
+
+    kit::PlistDictionary list;
+    if (!name().empty())
+        list["Name"] = name();
+    list["ID"] = ID();
+    list["Primary"] = m_primary;
+    if (m_main)
+        list["Main"] = true;
+    if (m_inTrash)
+        list["In Trash"] = true;
+    list["Items"] = std::move(itemIDs);
+    if (m_icon) {
+        if (auto jpeg = kit::encodeJpeg(*m_icon, iconQuality))
+            list["Icon"] = std::move(jpeg.value());
+    }
+    return list;
+}
+
+void vltAlbum::setPropertyList(const kit::PlistDictionary* list) {
+    m_name = stringForKey(list, "Name");
+    if (std::string storedID = stringForKey(list, "ID"); !storedID.empty())
+        setID(storedID);
+    m_primary = flagForKey(list, "Primary");
+    m_main = flagForKey(list, "Main");
+    m_inTrash = flagForKey(list, "In Trash");
+    m_itemIDs.clear();
+    if (const kit::PlistValue* items = valueForKey(list, "Items"); items && items->asArray()) {
+        for (const auto& itemID : *items->asArray())
+            if (itemID.asString())
+                m_itemIDs.push_back(*itemID.asString());
+    }
+    if (const kit::PlistValue* icon = valueForKey(list, "Icon"); icon && icon->asData()) {
+        if (auto image = kit::decodeImage(*icon->asData()))
+            m_icon = image.value();
+    }
+    registerRecord(self<vltRecord>(), "vltAlbum");
+}
+
+bool vltAlbum::save() {
+    if (!m_hasLoaded)
+        return false;
+    return vltRecord::save();
+}
+
+void vltAlbum::loadItems() {
+    if (m_hasLoaded || m_loading)
+        return;
+    m_loading = true;
+    m_items.clear();
+    bool droppedAny = false;
+    for (const auto& itemID : m_itemIDs) {
+        // A listed item whose folder is gone is left out rather than revived as an empty item.
+        auto item = vltItem::storedRecordForID(itemID);
+        if (!item) {
+            kit::log("ERROR: item '" + itemID + "' of album '" + ID() + "' has no stored record; left out");
+            droppedAny = true;
+            continue;
+        }
+        addItem(item);
+    }
+    m_itemIDs.clear();
+    m_loading = false;
+    m_hasLoaded = true;
+    if (droppedAny)
+        setNeedsToSave();
+}
+
+std::vector<vltItemPtr>& vltAlbum::mutableItems() {
+    loadItems();
+    return m_items;
+}
+
+const std::vector<vltItemPtr>& vltAlbum::items() {
+    return mutableItems();
+}
+
+vltItemPtr vltAlbum::firstItem() {
+    return items().empty() ? nullptr : items().front();
+}
+
+bool vltAlbum::containsItem(const vltItemPtr& item) {
+    const auto& list = items();
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+void vltAlbum::addItem(const vltItemPtr& item) {
+    auto& list = mutableItems();
+    if (m_inTrash)
+        m_inTrash = false;
+    if (std::find(list.begin(), list.end(), item) != list.end())
+        return;
+    if (!hasID())
+        registerRecord(self<vltRecord>(), "vltAlbum");
+    if (!item->hasID())
+        item->generateID();
+    if (item->album() && item->album().get() != this)
+        item->removeFromAlbum();
+    list.push_back(item);
+    item->setAlbum(self<vltAlbum>());
+    item->setRestoreAlbum(nullptr);
+    forgetIcon();
+    if (!m_loading) {
+        item->setNeedsToSave();
+        setNeedsToSave();
+    }
+}
+
+void vltAlbum::removeItem(const vltItemPtr& item) {
+    auto& list = mutableItems();
+    item->setAlbum(nullptr);
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    forgetIcon();
+    item->setNeedsToSave();
+    setNeedsToSave();
+}
+
+std::vector<vltItemPtr> vltAlbum::deletedItems() {
+    std::vector<vltItemPtr> deleted;
+    for (const auto& item : vltTrash::trash()->items())
+        if (item->restoreAlbum().get() == this)
+            deleted.push_back(item);
+    return deleted;
+}
+
+void vltAlbum::setName(const std::string& name) {
+    m_name = name;
+    setNeedsToSave();
+}
+
+void vltAlbum::setPrimary(bool primary) {
+    m_primary = primary;
+    setNeedsToSave();
+}
+
+kit::ImagePtr vltAlbum::icon() {
+    if (m_icon)
+        return m_icon;
+    if (auto first = firstItem()) {
+        m_icon = first->microthumb();
+        if (m_icon)
+            setNeedsToSave();
+    }
+    return m_icon;
+}
+
+void vltAlbum::sendToTrash() {
+    if (m_primary)
+        vltAlbumController::controller().setPrimaryAlbum(vltAlbumController::controller().mainAlbum());
+    m_inTrash = true;
+    sendAllItemsToTrash();
+}
+
+void vltAlbum::restoreFromTrash() {
+    m_inTrash = false;
+    restoreAllItemsFromTrash();
+}
+
+void vltAlbum::sendAllItemsToTrash() {
+    std::vector<vltItemPtr> copy = items();
+    for (const auto& item : copy)
+        vltTrash::trash()->addItem(item);
+}
+
+void vltAlbum::restoreAllItemsFromTrash() {
+    for (const auto& item : deletedItems())
+        addItem(item);
+}
+
+bool vltAlbum::compare(const vltAlbum& a, const vltAlbum& b) {
+    return vltNameOrder(a.name(), b.name()) < 0;
+}
+
+std::string vltAlbum::description() const {
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
+    return "<" + className() + ": " + name() + " (" + address + ")>";
+}
+
+vltAlbumPtr vltAlbum::beachAlbum() {
+    auto beach = album();
+    beach->setName("Beach");
+    for (int n = 1; n <= 13; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Beach%02i.jpg", n);
+        auto item = vltItem::itemWithImageFile(kit::resourceDirectory() + "/" + name);
+        if (!item) {
+            kit::log("ERROR: demo photo " + std::string(name) + ": " + item.error().describe());
+            continue;
+        }
+        beach->addItem(item.value());
+    }
+    return beach;
+}

@@ -1,0 +1,107 @@
+#include "library/vltAlbumController.h"
+
+#include "kit/foundation/Log.h"
+
+#include <algorithm>
+
+vltAlbumController& vltAlbumController::controller() {
+    static vltAlbumController* instance = [] {
+        auto* made = new vltAlbumController();
+        made->loadAlbums();
+        return made;
+    }();
+    return *instance;
+}
+
+void vltAlbumController::loadAlbums() {
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    std::string folder = vltRecord::classDirectory("vltAlbum");
+    auto entries = folder.empty() ? kit::Result<std::vector<std::string>>(std::vector<std::string>())
+                                  : kit::listDirectory(folder);
+    for (const auto& entry : entries.valueOr({})) {
+        auto album = vltAlbum::storedRecordForID(entry);
+        if (!album || album->recordClass() != "vltAlbum" ||
+            std::find(m_albums.begin(), m_albums.end(), album) != m_albums.end())
+            continue;
+        if (album->main()) {
+            if (!m_mainAlbum)
+                m_mainAlbum = album;
+            else
+                album->setMain(false);
+        }
+        if (album->primary()) {
+            if (!m_primaryAlbum)
+                m_primaryAlbum = album;
+            else
+                album->setPrimary(false);
+        }
+        m_albums.push_back(album);
+    }
+    if (!m_mainAlbum)
+        createMainAlbum();
+    if (!m_primaryAlbum)
+        setPrimaryAlbum(m_mainAlbum);
+    sortAlbums();
+    cullDeletedAndEmptyAlbums();
+}
+
+void vltAlbumController::createMainAlbum() {
+    auto album = vltAlbum::album();
+    album->setName("Main Album");
+    album->setMain(true);
+    m_mainAlbum = album;
+    m_albums.push_back(album);
+    album->setNeedsToSave();
+}
+
+void vltAlbumController::setPrimaryAlbum(const vltAlbumPtr& album) {
+    if (m_primaryAlbum && m_primaryAlbum != album)
+        m_primaryAlbum->setPrimary(false);
+    m_primaryAlbum = album;
+    if (album)
+        album->setPrimary(true);
+}
+
+void vltAlbumController::addAlbum(const vltAlbumPtr& album) {
+    if (std::find(m_albums.begin(), m_albums.end(), album) != m_albums.end())
+        return;
+    if (!album->hasID())
+        vltRecord::registerRecord(album, "vltAlbum");
+    m_albums.push_back(album);
+    album->setNeedsToSave();
+    sortAlbums();
+    albumListChanged();
+}
+
+void vltAlbumController::sortAlbums() {
+    std::stable_sort(m_albums.begin(), m_albums.end(),
+                     [](const vltAlbumPtr& a, const vltAlbumPtr& b) { return vltAlbum::compare(*a, *b); });
+}
+
+void vltAlbumController::resetAllAlbums() {
+    m_albums.clear();
+    m_mainAlbum.reset();
+    m_primaryAlbum.reset();
+    createMainAlbum();
+    setPrimaryAlbum(m_mainAlbum);
+    m_mainAlbum->setNeedsToSave();
+    albumListChanged();
+}
+
+void vltAlbumController::cullDeletedAndEmptyAlbums() {
+    std::vector<vltAlbumPtr> copy = m_albums;
+    for (const auto& album : copy) {
+        if (!album->inTrash() || !album->deletedItems().empty())
+            continue;
+        m_albums.erase(std::remove(m_albums.begin(), m_albums.end(), album), m_albums.end());
+        if (auto removed = kit::removeTree(album->directory()); !removed)
+            kit::log("ERROR: " + removed.error().describe());
+    }
+}
+
+void vltAlbumController::albumListChanged() {
+    if (m_albumListObserver)
+        m_albumListObserver();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "kit/foundation/Result.h"
+#include "kit/graphics/Geometry.h"
+#include "kit/graphics/Image.h"
+#include "library/vltAlbum.h"
+#include "library/vltRecord.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+/// One photo of the library: the picked image, stored once and never changed by editing, its edits
+/// (presets and crop) and three renditions (preview, thumbnail, micro-thumbnail) cached in memory and
+/// on disk in Documents/vltItem/<ID>.
+class vltItem : public vltRecord {
+public:
+    /// The display size that previews, crops and the edit screen fit into.
+    static constexpr kit::Size previewBox{240, 256};
+    static constexpr kit::Size thumbSize{75, 75};
+    static constexpr kit::Size microthumbSize{44, 44};
+
+    /// A new item holding the image, stored in "image.jpg" at quality 0.8. It is in no album yet.
+    static kit::Result<vltItemPtr> itemWithImage(const kit::ImagePtr& image);
+    /// Imports a JPEG or PNG file: a JPEG is stored as a byte copy of the file, anything else is
+    /// encoded; the preview, thumbnail and micro-thumbnail are written too. A file that is not a
+    /// readable photo is refused and leaves nothing behind.
+    static kit::Result<vltItemPtr> itemWithImageFile(const std::string& path);
+    static vltItemPtr itemWithPropertyList(const kit::PlistDictionary* propertyList);
+    static vltItemPtr recordForID(const std::string& ID);
+    /// The live item with that ID, or nothing when it has no readable file.
+    static vltItemPtr storedRecordForID(const std::string& ID);
+
+    /// Demo items of random size (up to 200 x 200): a solid random colour, or a random gradient.
+    static vltItemPtr fakeSwatchItem();
+    static vltItemPtr fakeGradientItem();
+
+    std::string className() const override { return "vltItem"; }
+    std::string recordClass() const override { return "vltItem"; }
+    void generateID() override;
+    kit::PlistDictionary propertyList() override;
+    void setPropertyList(const kit::PlistDictionary* propertyList) override;
+
+    vltAlbumPtr album() const { return m_album.lock(); }
+    void setAlbum(const vltAlbumPtr& album) { m_album = album; }
+    vltAlbumPtr restoreAlbum() const { return m_restoreAlbum.lock(); }
+    /// Remembers the album only when none is remembered yet; nullptr forgets it.
+    void setRestoreAlbum(const vltAlbumPtr& album);
+    void removeFromAlbum();
+
+    /// The picked image at its own size, decoded from "image.jpg" on first use.
+    kit::ImagePtr image();
+    /// Keeps the image and writes "image.jpg"; answers whether the file was written.
+    bool setImage(const kit::ImagePtr& image);
+    /// The photo's upright size in pixels, read from the stored file's header (0 x 0 without one).
+    kit::Size imageSize();
+
+    /// The image fitted into 240 x 256; kept.
+    kit::ImagePtr scaledImage();
+    /// The crop fitted into 240 x 256 (the scaled image without a crop); kept until previews clear.
+    kit::ImagePtr croppedImage();
+    /// The crop (or the whole image) fitted into the box.
+    kit::ImagePtr imageCroppedToSize(kit::Size box);
+    /// The image fitted into 960 x 1024; a new image on every call.
+    kit::ImagePtr jumboScaledImage();
+    /// The crop fitted into 240 x 256 and drawn at four times that size.
+    kit::ImagePtr jumboCroppedImage();
+
+    kit::ImagePtr preview();
+    void setPreview(const kit::ImagePtr& image);
+    kit::ImagePtr thumb();
+    void setThumb(const kit::ImagePtr& image);
+    kit::ImagePtr microthumb();
+    void setMicrothumb(const kit::ImagePtr& image);
+    kit::ImagePtr processedImage() { return preview(); }
+
+    /// Whether any preset differs from its defaults. Presets arrive with the filters; until then an
+    /// item has none, and its stored "Presets" are kept as they are.
+    bool hasEdits() const { return false; }
+
+    kit::Rect crop() const { return m_crop; }
+    void setCrop(const kit::Rect& crop) { m_crop = crop; }
+    bool hasCrop() const { return m_hasCrop; }
+    void setHasCrop(bool hasCrop) { m_hasCrop = hasCrop; }
+
+    bool ignorePreviewFile() const { return m_ignorePreviewFile; }
+    bool ignoreThumbFile() const { return m_ignoreThumbFile; }
+    bool ignoreMicrothumbFile() const { return m_ignoreMicrothumbFile; }
+
+    /// A preset value changed: every stored rendition is stale until remade.
+    void update();
+    /// Drops the renditions from memory and marks their files stale.
+    void clearPreviews();
+    /// The crop changed: renditions are remade from the new crop and the item is saved.
+    void cropChanged();
+    /// The edit screen leaves the item: every stale rendition is remade and written.
+    void cleanup();
+    /// Writes the preview, thumbnail and micro-thumbnail files, computing what is missing.
+    void savePreviewFiles();
+
+    std::string imagePath() { return filePath("image.jpg"); }
+    std::string previewPath() { return filePath("preview.jpg"); }
+    std::string thumbPath() { return filePath("thumb.jpg"); }
+    std::string microthumbPath() { return filePath("microthumb.jpg"); }
+
+private:
+    enum class Rendition { preview, thumb, microthumb };
+
+    std::string filePath(const char* name);
+    bool hasCropRect() const { return m_hasCrop && !m_crop.isEmpty(); }
+    /// The stored photo decoded at the smallest scale that still covers minimumSize.
+    kit::ImagePtr decodeImageCovering(kit::Size minimumSize);
+    kit::ImagePtr loadRenditionFile(Rendition rendition);
+    /// The preview from memory or from its file while that is current; nullptr when it must be made.
+    kit::ImagePtr availablePreview();
+    /// A new preview made from the photo.
+    kit::ImagePtr makePreview();
+    /// Keeps the rendition, writes its file and clears its stale flag; the caller saves the item.
+    void storeRendition(Rendition rendition, const kit::ImagePtr& image);
+    bool& ignoreFlag(Rendition rendition);
+    kit::ImagePtr& cached(Rendition rendition);
+
+    kit::ImagePtr m_image;
+    std::optional<kit::Size> m_imageSize;
+    kit::ImagePtr m_preview;
+    kit::ImagePtr m_thumb;
+    kit::ImagePtr m_microthumb;
+    kit::ImagePtr m_scaledImage;
+    kit::ImagePtr m_croppedImage;
+    kit::PlistDictionary m_storedPresets;
+    bool m_ignorePreviewFile = false;
+    bool m_ignoreThumbFile = false;
+    bool m_ignoreMicrothumbFile = false;
+    bool m_hasCrop = false;
+    kit::Rect m_crop;
+    std::weak_ptr<vltAlbum> m_album;
+    std::weak_ptr<vltAlbum> m_restoreAlbum;
+};

@@ -1,0 +1,147 @@
+#include "library/vltRecord.h"
+
+#include "app/core/VelarinRozov.h"
+#include "app/core/vlFunctions.h"
+#include "kit/foundation/Log.h"
+
+namespace {
+
+// Property lists of records are small; a larger file is not one of ours.
+constexpr std::size_t maximumPropertyListBytes = 64 << 20;
+
+std::string propertiesPath(const std::string& folder) {
+    return folder + "/properties";
+}
+
+} // namespace
+
+std::string vltRecord::classDirectory(const std::string& recordClass) {
+    std::string path = VelarinRozov::documentsDirectory() + "/" + recordClass;
+    return vlCreateFolderIfNonexistant(path) ? path : std::string();
+}
+
+vltRecord::Registry& vltRecord::dictionaryForRecordClass(const std::string& recordClass) {
+    // Records live for the life of the process, so the registries are never torn down.
+    static auto* registries = new std::map<std::string, Registry>();
+    return (*registries)[recordClass];
+}
+
+std::optional<kit::PlistDictionary> vltRecord::readPropertyList(const std::string& recordClass,
+                                                                const std::string& ID) {
+    std::string folder = classDirectory(recordClass);
+    if (folder.empty() || ID.empty() || ID.find('/') != std::string::npos || ID == "." || ID == "..")
+        return std::nullopt;
+    std::string path = propertiesPath(folder + "/" + ID);
+    auto bytes = kit::readFile(path, maximumPropertyListBytes);
+    if (!bytes)
+        return std::nullopt;
+    auto list = kit::parsePropertyList(bytes.value());
+    if (!list || !list.value().asDictionary()) {
+        kit::log("ERROR: unreadable record '" + path +
+                 "': " + (list ? std::string("not a dictionary") : list.error().describe()));
+        return std::nullopt;
+    }
+    kit::PlistDictionary dictionary = std::move(*list.value().asDictionary());
+    // The folder names the record: a file without a usable ID keeps that one rather than taking a fresh
+    // ID, which would store the record a second time under another folder.
+    if (auto storedID = dictionary.find("ID");
+        storedID == dictionary.end() || !storedID->second.asString() || storedID->second.asString()->empty())
+        dictionary["ID"] = ID;
+    return dictionary;
+}
+
+std::shared_ptr<vltRecord> vltRecord::recordForID(const std::string& recordClass, const std::string& ID,
+                                                  const Factory& make) {
+    if (ID.empty())
+        return nullptr;
+    Registry& registry = dictionaryForRecordClass(recordClass);
+    if (auto found = registry.find(ID); found != registry.end())
+        return found->second;
+    auto list = readPropertyList(recordClass, ID);
+    std::shared_ptr<vltRecord> record = make();
+    record->setPropertyList(list ? &*list : nullptr);
+    registry[ID] = record;
+    return record;
+}
+
+std::shared_ptr<vltRecord> vltRecord::storedRecordForID(const std::string& recordClass, const std::string& ID,
+                                                        const Factory& make) {
+    if (ID.empty())
+        return nullptr;
+    Registry& registry = dictionaryForRecordClass(recordClass);
+    if (auto found = registry.find(ID); found != registry.end())
+        return found->second;
+    auto list = readPropertyList(recordClass, ID);
+    if (!list)
+        return nullptr;
+    std::shared_ptr<vltRecord> record = make();
+    record->setPropertyList(&*list);
+    registry[ID] = record;
+    return record;
+}
+
+void vltRecord::registerRecord(const std::shared_ptr<vltRecord>& record, const std::string& recordClass) {
+    if (!record->hasID())
+        record->generateID();
+    dictionaryForRecordClass(recordClass)[record->ID()] = record;
+}
+
+std::string vltRecord::directory() {
+    if (!hasID())
+        generateID();
+    std::string folder = classDirectory();
+    if (folder.empty())
+        return {};
+    std::string path = folder + "/" + ID();
+    return vlCreateFolderIfNonexistant(path) ? path : std::string();
+}
+
+bool vltRecord::save() {
+    if (!hasID())
+        generateID();
+    kit::PlistDictionary list = propertyList();
+    std::string folder = directory();
+    if (folder.empty()) {
+        kit::log("ERROR: cannot save " + recordClass() + " '" + ID() + "': its folder cannot be made in " +
+                 VelarinRozov::documentsDirectory());
+        m_needsToSave = true;
+        return false;
+    }
+    std::string path = propertiesPath(folder);
+    auto bytes = kit::serializePropertyList(list, kit::PlistFormat::binary);
+    auto written = bytes ? kit::writeFileAtomically(path, bytes.value()) : kit::Result<void>(bytes.error());
+    if (!written) {
+        kit::log("ERROR: cannot save '" + path + "': " + written.error().describe());
+        m_needsToSave = true;
+        return false;
+    }
+    m_needsToSave = false;
+    return true;
+}
+
+void vltRecord::setNeedsToSave() {
+    m_needsToSave = true;
+    save();
+}
+
+void vltRecord::saveIfNeeded() {
+    if (m_needsToSave)
+        save();
+}
+
+const kit::PlistValue* vltRecord::valueForKey(const kit::PlistDictionary* list, const std::string& key) {
+    if (!list)
+        return nullptr;
+    auto found = list->find(key);
+    return found == list->end() ? nullptr : &found->second;
+}
+
+std::string vltRecord::stringForKey(const kit::PlistDictionary* list, const std::string& key) {
+    const kit::PlistValue* value = valueForKey(list, key);
+    return value && value->asString() ? *value->asString() : std::string();
+}
+
+bool vltRecord::flagForKey(const kit::PlistDictionary* list, const std::string& key) {
+    const kit::PlistValue* value = valueForKey(list, key);
+    return value && value->asBool().value_or(false);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "kit/foundation/Object.h"
+#include "kit/foundation/PropertyList.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+/// The base of everything the photo library keeps on disk: a string ID, a folder of its own under
+/// Documents/<class name>/<ID>, one binary property list "properties" in it, and a per-class registry
+/// so that each stored record is loaded at most once and every reference to an ID is the same object.
+class vltRecord : public kit::Object {
+public:
+    using Registry = std::map<std::string, std::shared_ptr<vltRecord>>;
+    using Factory = std::function<std::shared_ptr<vltRecord>()>;
+
+    /// Documents + "/" + the class name, created when missing; "" when it cannot be made.
+    static std::string classDirectory(const std::string& recordClass);
+    /// The ID-to-record dictionary of a record class, made empty on first request.
+    static Registry& dictionaryForRecordClass(const std::string& recordClass);
+    /// The live record of that class, loaded from its folder when needed through make and
+    /// setPropertyList. A missing or unreadable file loads as an empty record (which takes a fresh ID).
+    static std::shared_ptr<vltRecord> recordForID(const std::string& recordClass, const std::string& ID,
+                                                  const Factory& make);
+    /// Like recordForID, but nothing (and nothing made) when the record has no readable file.
+    static std::shared_ptr<vltRecord> storedRecordForID(const std::string& recordClass, const std::string& ID,
+                                                        const Factory& make);
+    /// The stored property list of a record, or nothing when missing, unreadable or not a dictionary.
+    /// A list without a string "ID" is given the folder's name as its ID.
+    static std::optional<kit::PlistDictionary> readPropertyList(const std::string& recordClass,
+                                                                const std::string& ID);
+
+    /// Enters the record in the registry of its class under its ID, giving it one first if needed.
+    static void registerRecord(const std::shared_ptr<vltRecord>& record, const std::string& recordClass);
+
+    const std::string& ID() const { return m_ID; }
+    bool hasID() const { return !m_ID.empty(); }
+    /// Gives the record a fresh ID and leaves it registered or registrable under it.
+    virtual void generateID() = 0;
+
+    /// The folder of the record's class: "vltAlbum", "vltTrash", "vltItem".
+    virtual std::string recordClass() const = 0;
+    std::string classDirectory() const { return classDirectory(recordClass()); }
+    /// The record's own folder, created when missing; "" when it cannot be made.
+    std::string directory();
+
+    /// The dictionary written to "properties".
+    virtual kit::PlistDictionary propertyList() = 0;
+    /// Loads the fields from a stored dictionary; nullptr when there is none.
+    virtual void setPropertyList(const kit::PlistDictionary* propertyList) = 0;
+
+    /// Writes "properties" atomically. A failed write is logged with an "ERROR: " line naming the
+    /// path and the reason, and leaves needsToSave set; answers whether the record is on disk.
+    virtual bool save();
+    /// Marks the record changed and saves it at once: every model change goes through here.
+    void setNeedsToSave();
+    void setNeedsToSave(bool needsToSave) { m_needsToSave = needsToSave; }
+    bool needsToSave() const { return m_needsToSave; }
+    void saveIfNeeded();
+
+protected:
+    /// Typed readers of a stored dictionary: a missing key or a value of another type reads as nothing.
+    static const kit::PlistValue* valueForKey(const kit::PlistDictionary* list, const std::string& key);
+    static std::string stringForKey(const kit::PlistDictionary* list, const std::string& key);
+    static bool flagForKey(const kit::PlistDictionary* list, const std::string& key);
+
+    void setID(std::string ID) { m_ID = std::move(ID); }
+    /// The record as its own subclass: records are always owned by shared pointers.
+    template <typename T> std::shared_ptr<T> self() {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
+
+private:
+    std::string m_ID;
+    bool m_needsToSave = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "library/vltAlbum.h"
+
+/// The drop target that puts an item back into the album it was deleted from. Never stored.
+class vltRestore : public vltAlbum {
+public:
+    static std::shared_ptr<vltRestore> restore();
+
+    std::string className() const override { return "vltRestore"; }
+    std::string name() const override { return "Restore"; }
+    bool save() override { return false; }
+    /// Adds the item back to its remembered album; an item that remembers none stays where it is.
+    void addItem(const vltItemPtr& item) override;
+};

@@ -1,0 +1,327 @@
+#include "kit/foundation/Files.h"
+#include "library/vlPermanentTrash.h"
+#include "library/vltAlbumController.h"
+#include "library/vltItem.h"
+#include "library/vltNameOrder.h"
+#include "library/vltRestore.h"
+#include "library/vltTrash.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestPhotos.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using testing_support::LogCapture;
+using testing_support::TemporaryHome;
+
+namespace {
+
+vltItemPtr newItem(std::uint32_t rgb = 0x336699) {
+    auto item = vltItem::itemWithImage(testing_support::makeSolidImage(40, 30, rgb));
+    EXPECT_TRUE(item.ok());
+    return item.value();
+}
+
+vltAlbumPtr newAlbum(const std::string& name, int items) {
+    vltAlbumController::controller();
+    auto album = vltAlbum::album();
+    album->setName(name);
+    for (int i = 0; i < items; ++i)
+        album->addItem(newItem());
+    vltAlbumController::controller().addAlbum(album);
+    return album;
+}
+
+kit::PlistDictionary stored(const std::string& path) {
+    auto list = kit::readPropertyListFile(path);
+    return list && list.value().asDictionary() ? *list.value().asDictionary() : kit::PlistDictionary();
+}
+
+std::vector<std::string> storedItemIDs(const std::string& albumFolder) {
+    std::vector<std::string> IDs;
+    auto list = stored(albumFolder + "/properties");
+    if (auto items = list.find("Items"); items != list.end() && items->second.asArray())
+        for (const auto& ID : *items->second.asArray())
+            IDs.push_back(*ID.asString());
+    return IDs;
+}
+
+std::vector<std::string> IDsOf(const std::vector<vltItemPtr>& items) {
+    std::vector<std::string> IDs;
+    for (const auto& item : items)
+        IDs.push_back(item->ID());
+    return IDs;
+}
+
+void writeAlbumFile(const std::string& documents, const std::string& ID, const kit::PlistDictionary& list) {
+    ASSERT_TRUE(kit::createDirectories(documents + "/vltAlbum/" + ID));
+    ASSERT_TRUE(kit::writePropertyListFile(documents + "/vltAlbum/" + ID + "/properties", list,
+                                           kit::PlistFormat::binary));
+}
+
+} // namespace
+
+TEST(AlbumController, FirstLaunchMakesOneMainAndPrimaryAlbum) {
+    TemporaryHome home;
+    auto& controller = vltAlbumController::controller();
+    ASSERT_EQ(controller.albums().size(), 1u);
+    auto main = controller.albums()[0];
+    EXPECT_EQ(main->name(), "Main Album");
+    EXPECT_TRUE(main->main());
+    EXPECT_TRUE(main->primary());
+    EXPECT_EQ(controller.mainAlbum(), main);
+    EXPECT_EQ(controller.primaryAlbum(), main);
+    // Stored at once, so it is the same album at the next start.
+    auto list = stored(main->directory() + "/properties");
+    EXPECT_EQ(*list["Name"].asString(), "Main Album");
+    EXPECT_EQ(list["Main"].asBool(), true);
+    EXPECT_EQ(list["Primary"].asBool(), true);
+}
+
+TEST(AlbumController, SecondMainAndPrimaryAlbumsAreDemoted) {
+    TemporaryHome home;
+    kit::PlistArray none;
+    writeAlbumFile(
+        home.documents(), "Album 1",
+        {{"ID", "Album 1"}, {"Name", "First"}, {"Main", true}, {"Primary", true}, {"Items", none}});
+    writeAlbumFile(
+        home.documents(), "Album 2",
+        {{"ID", "Album 2"}, {"Name", "Second"}, {"Main", true}, {"Primary", true}, {"Items", none}});
+    writeAlbumFile(home.documents(), "Broken", {});
+    ASSERT_TRUE(kit::createDirectories(home.documents() + "/vltAlbum/No file"));
+
+    auto& controller = vltAlbumController::controller();
+    // The album without keys is kept under its folder's name; the folder without a file is skipped.
+    ASSERT_EQ(controller.albums().size(), 3u);
+    EXPECT_EQ(vltAlbum::recordForID("Broken")->ID(), "Broken");
+    EXPECT_EQ(controller.mainAlbum()->name(), "First");
+    EXPECT_EQ(controller.primaryAlbum()->name(), "First");
+    auto second = vltAlbum::recordForID("Album 2");
+    EXPECT_FALSE(second->main());
+    EXPECT_FALSE(second->primary());
+}
+
+TEST(AlbumController, AlbumsSortByNameWithNumbersByValue) {
+    TemporaryHome home;
+    newAlbum("Album 10", 0);
+    newAlbum("album 2", 0);
+    newAlbum("Album 1", 0);
+    std::vector<std::string> names;
+    for (const auto& album : vltAlbumController::controller().albums())
+        names.push_back(album->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Album 1", "album 2", "Album 10", "Main Album"}));
+}
+
+TEST(NameOrder, CasesOfTheOrder) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;
+    };
+    const Case cases[] = {
+        {"Album 1", "album 2", -1}, {"album 2", "Album 10", -1}, {"a", "A", 1}, {"A", "a", -1},
+        {"x9", "x09", 1},           {"x09", "x9", -1},           {"", "a", -1}, {"same", "same", 0},
+        {"Trip 2 b", "Trip 2 a", 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vltNameOrder(c.a, c.b), c.order) << c.a << " vs " << c.b;
+}
+
+TEST(Album, NewAlbumIsStoredAtOnceEvenWhenEmpty) {
+    TemporaryHome home;
+    auto album = newAlbum("Trips", 0);
+    auto list = stored(album->directory() + "/properties");
+    EXPECT_EQ(*list["Name"].asString(), "Trips");
+    EXPECT_TRUE(list["Items"].asArray()->empty());
+}
+
+TEST(Album, AddingAnItemAlreadyThereChangesAndSavesNothing) {
+    TemporaryHome home;
+    auto album = newAlbum("Trips", 2);
+    std::string path = album->directory() + "/properties";
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    album->addItem(album->items()[1]);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the file was rewritten";
+    EXPECT_EQ(album->items().size(), 2u);
+}
+
+TEST(Album, MovingAnItemUpdatesBothAlbumsAndTheItem) {
+    TemporaryHome home;
+    auto from = newAlbum("From", 2);
+    auto to = newAlbum("To", 0);
+    auto moved = from->items()[0];
+    to->addItem(moved);
+    EXPECT_EQ(moved->album(), to);
+    EXPECT_EQ(storedItemIDs(from->directory()), IDsOf(from->items()));
+    EXPECT_EQ(storedItemIDs(to->directory()), std::vector<std::string>{moved->ID()});
+    auto itemList = stored(moved->directory() + "/properties");
+    EXPECT_EQ(*itemList["Album"].asString(), to->ID());
+}
+
+TEST(Album, NeverOpenedAlbumKeepsItsStoredItems) {
+    TemporaryHome home;
+    writeAlbumFile(home.documents(), "Album 4",
+                   {{"ID", "Album 4"}, {"Name", "Old"}, {"Items", kit::PlistArray{"Item 1", "Item 2"}}});
+    auto album = vltAlbum::recordForID("Album 4");
+    album->setPrimary(true);
+    album->setName("Renamed");
+    EXPECT_EQ(storedItemIDs(home.documents() + "/vltAlbum/Album 4"),
+              (std::vector<std::string>{"Item 1", "Item 2"}));
+}
+
+TEST(Album, ListedItemWithoutFolderIsLeftOutAndTheListMended) {
+    TemporaryHome home;
+    auto kept = newItem();
+    kept->save();
+    writeAlbumFile(
+        home.documents(), "Album 5",
+        {{"ID", "Album 5"}, {"Name", "Holes"}, {"Items", kit::PlistArray{"Item 404", kept->ID()}}});
+    int counterBefore = 0;
+    {
+        auto list = stored(home.library() + "/Preferences/velarin-touch.plist");
+        counterBefore = int(list["itemID"].asInteger().value_or(0));
+    }
+    LogCapture log;
+    auto album = vltAlbum::recordForID("Album 5");
+    ASSERT_EQ(album->items().size(), 1u);
+    EXPECT_EQ(album->items()[0], kept);
+    EXPECT_TRUE(log.contains("Item 404"));
+    EXPECT_EQ(storedItemIDs(album->directory()), std::vector<std::string>{kept->ID()});
+    auto list = stored(home.library() + "/Preferences/velarin-touch.plist");
+    EXPECT_EQ(list["itemID"].asInteger().value_or(0), counterBefore) << "no phantom item took an ID";
+    EXPECT_FALSE(kit::pathExists(home.documents() + "/vltItem/Item 404"));
+}
+
+TEST(Album, IDsSkipFoldersAlreadyOnDisk) {
+    TemporaryHome home;
+    ASSERT_TRUE(kit::createDirectories(home.documents() + "/vltAlbum/Album 0"));
+    ASSERT_TRUE(kit::createDirectories(home.documents() + "/vltAlbum/Album 1"));
+    auto album = vltAlbum::album();
+    album->generateID();
+    EXPECT_EQ(album->ID(), "Album 2");
+}
+
+TEST(Album, IconIsTheFirstItemsMicrothumbAndIsStored) {
+    TemporaryHome home;
+    auto album = newAlbum("Icons", 0);
+    EXPECT_EQ(album->icon(), nullptr);
+    album->addItem(newItem(0xff0000));
+    album->addItem(newItem(0x0000ff));
+    auto icon = album->icon();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width(), 44);
+    auto pixel = testing_support::pixelAt(*icon, 22, 22);
+    EXPECT_GT(pixel.red, 200);
+    EXPECT_LT(pixel.blue, 60);
+    auto list = stored(album->directory() + "/properties");
+    ASSERT_TRUE(list["Icon"].asData());
+    EXPECT_GT(list["Icon"].asData()->size(), 100u);
+}
+
+TEST(Trash, SendingAnAlbumMovesItsItemsAndRestoringBringsThemBack) {
+    TemporaryHome home;
+    auto album = newAlbum("Trip", 3);
+    auto original = IDsOf(album->items());
+    album->sendToTrash();
+
+    auto trash = vltTrash::trash();
+    EXPECT_TRUE(album->inTrash());
+    EXPECT_TRUE(album->items().empty());
+    EXPECT_EQ(IDsOf(trash->items()), original);
+    for (const auto& item : trash->items()) {
+        EXPECT_EQ(item->album(), trash);
+        EXPECT_EQ(item->restoreAlbum(), album);
+        auto list = stored(item->directory() + "/properties");
+        EXPECT_EQ(*list["Album"].asString(), "Trash");
+        EXPECT_EQ(*list["Previous Album"].asString(), album->ID());
+    }
+    EXPECT_EQ(stored(album->directory() + "/properties")["In Trash"].asBool(), true);
+    EXPECT_EQ(storedItemIDs(home.documents() + "/vltTrash/Trash"), original);
+    EXPECT_EQ(IDsOf(album->deletedItems()), original);
+
+    album->restoreFromTrash();
+    EXPECT_FALSE(album->inTrash());
+    EXPECT_EQ(IDsOf(album->items()), original);
+    EXPECT_TRUE(trash->items().empty());
+    for (const auto& item : album->items())
+        EXPECT_EQ(item->restoreAlbum(), nullptr);
+}
+
+TEST(Trash, RestoringOneItemTakesTheAlbumOutOfTheTrash) {
+    TemporaryHome home;
+    auto album = newAlbum("Trip", 2);
+    album->sendToTrash();
+    vltRestore::restore()->addItem(vltTrash::trash()->items()[0]);
+    EXPECT_FALSE(album->inTrash());
+    EXPECT_EQ(album->items().size(), 1u);
+    EXPECT_EQ(vltTrash::trash()->items().size(), 1u);
+}
+
+TEST(Trash, RememberedAlbumIsTheFirstOne) {
+    TemporaryHome home;
+    auto first = newAlbum("A", 1);
+    auto second = newAlbum("B", 0);
+    auto item = first->items()[0];
+    vltTrash::trash()->addItem(item);
+    item->setRestoreAlbum(second);
+    EXPECT_EQ(item->restoreAlbum(), first);
+    item->setRestoreAlbum(nullptr);
+    EXPECT_EQ(item->restoreAlbum(), nullptr);
+}
+
+TEST(Trash, SendingThePrimaryAlbumMakesTheMainAlbumPrimary) {
+    TemporaryHome home;
+    auto album = newAlbum("Trip", 1);
+    auto& controller = vltAlbumController::controller();
+    controller.setPrimaryAlbum(album);
+    EXPECT_FALSE(controller.mainAlbum()->primary());
+    album->sendToTrash();
+    EXPECT_EQ(controller.primaryAlbum(), controller.mainAlbum());
+    EXPECT_TRUE(controller.mainAlbum()->primary());
+    EXPECT_FALSE(album->primary());
+}
+
+TEST(Trash, DeletingTheLastItemsForGoodCullsTheAlbum) {
+    TemporaryHome home;
+    auto album = newAlbum("Trip", 2);
+    std::string folder = album->directory();
+    album->sendToTrash();
+    std::vector<std::string> itemFolders;
+    for (const auto& item : std::vector<vltItemPtr>(vltTrash::trash()->items())) {
+        itemFolders.push_back(item->directory());
+        vlPermanentTrash::trash()->addItem(item);
+    }
+    for (const auto& itemFolder : itemFolders)
+        EXPECT_FALSE(kit::pathExists(itemFolder));
+    EXPECT_TRUE(vltTrash::trash()->items().empty());
+
+    auto& controller = vltAlbumController::controller();
+    EXPECT_EQ(controller.albums().size(), 2u);
+    controller.cullDeletedAndEmptyAlbums();
+    EXPECT_EQ(controller.albums().size(), 1u);
+    EXPECT_FALSE(kit::pathExists(folder));
+}
+
+TEST(Trash, RestoreWithoutRememberedAlbumLeavesTheItem) {
+    TemporaryHome home;
+    auto album = newAlbum("Trip", 1);
+    auto item = album->items()[0];
+    vltRestore::restore()->addItem(item);
+    EXPECT_EQ(item->album(), album);
+    EXPECT_EQ(album->items().size(), 1u);
+}
+
+TEST(Album, BeachAlbumHoldsTheThirteenDemoPhotos) {
+    TemporaryHome home;
+    auto beach = vltAlbum::beachAlbum();
+    EXPECT_EQ(beach->name(), "Beach");
+    ASSERT_EQ(beach->items().size(), 13u);
+    for (const auto& item : beach->items()) {
+        EXPECT_GE(item->imageSize().width, 1600);
+        EXPECT_GE(item->imageSize().height, 1200);
+        EXPECT_TRUE(kit::pathExists(item->directory() + "/thumb.jpg"));
+    }
+    EXPECT_NE(beach->items()[0]->thumb()->pixelBytes(), beach->items()[1]->thumb()->pixelBytes());
+}

@@ -1,0 +1,302 @@
+#include "kit/foundation/Files.h"
+#include "kit/graphics/ImageCodec.h"
+#include "library/vltAlbumController.h"
+#include "library/vltItem.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestPhotos.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using testing_support::LogCapture;
+using testing_support::pixelAt;
+using testing_support::TemporaryFolder;
+using testing_support::TemporaryHome;
+
+namespace {
+
+kit::PlistDictionary stored(const std::string& path) {
+    auto list = kit::readPropertyListFile(path);
+    return list && list.value().asDictionary() ? *list.value().asDictionary() : kit::PlistDictionary();
+}
+
+vltItemPtr importFile(const std::string& path) {
+    auto item = vltItem::itemWithImageFile(path);
+    EXPECT_TRUE(item.ok()) << (item ? "" : item.error().describe());
+    return item ? item.value() : nullptr;
+}
+
+// Red grows with x and green with y in the coordinate photo; this reads a pixel back as a position.
+double xOf(const testing_support::Rgb& pixel, int width) {
+    return pixel.red / 255.0 * (width - 1);
+}
+double yOf(const testing_support::Rgb& pixel, int height) {
+    return pixel.green / 255.0 * (height - 1);
+}
+
+} // namespace
+
+TEST(ItemImport, JpegIsStoredAsAByteCopyWithAllRenditions) {
+    TemporaryHome home;
+    TemporaryFolder source;
+    kit::Bytes original = testing_support::writeJpeg(source.path() + "/photo.jpg",
+                                                     testing_support::makeCoordinateImage(640, 480));
+    auto item = importFile(source.path() + "/photo.jpg");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(kit::readFile(item->imagePath()).value(), original);
+    EXPECT_EQ(item->imageSize(), (kit::Size{640, 480}));
+
+    struct Expected {
+        const char* file;
+        int width, height;
+    };
+    for (auto [file, width, height] : {Expected{"preview.jpg", 240, 180}, Expected{"thumb.jpg", 75, 75},
+                                       Expected{"microthumb.jpg", 44, 44}}) {
+        auto decoded = kit::decodeImageFile(item->directory() + "/" + file);
+        ASSERT_TRUE(decoded) << file;
+        EXPECT_EQ(decoded.value()->width(), width) << file;
+        EXPECT_EQ(decoded.value()->height(), height) << file;
+    }
+    auto list = stored(item->directory() + "/properties");
+    EXPECT_EQ(*list["ID"].asString(), item->ID());
+    EXPECT_TRUE(list["Presets"].asDictionary());
+    EXPECT_EQ(list.count("Ignore Preview File"), 0u);
+}
+
+TEST(ItemImport, PngIsEncodedAsJpeg) {
+    TemporaryHome home;
+    TemporaryFolder source;
+    testing_support::writePng(source.path() + "/drawing.png",
+                              testing_support::makeSolidImage(300, 200, 0x20c040));
+    auto item = importFile(source.path() + "/drawing.png");
+    ASSERT_TRUE(item);
+    auto bytes = kit::readFile(item->imagePath()).value();
+    EXPECT_EQ(kit::sniffImageFormat(bytes.data(), bytes.size()), kit::ImageFormat::jpeg);
+    auto pixel = pixelAt(*item->preview(), 10, 10);
+    EXPECT_NEAR(pixel.green, 0xc0, 6);
+}
+
+TEST(ItemImport, BadFilesAreRefusedAndLeaveNothingBehind) {
+    TemporaryHome home;
+    TemporaryFolder source;
+    kit::Bytes jpeg = testing_support::writeJpeg(source.path() + "/good.jpg",
+                                                 testing_support::makeCoordinateImage(320, 240));
+    struct Case {
+        const char* name;
+        kit::Bytes bytes;
+    };
+    std::vector<Case> cases = {
+        {"truncated.jpg", kit::Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2))},
+        {"empty.jpg", {}},
+        {"text.jpg", {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'}},
+        {"image.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}},
+        {"header-only.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}},
+    };
+    auto album = vltAlbumController::controller().primaryAlbum();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(kit::writeFileAtomically(source.path() + "/" + c.name, c.bytes));
+        auto item = vltItem::itemWithImageFile(source.path() + "/" + c.name);
+        ASSERT_FALSE(item.ok()) << c.name;
+        EXPECT_NE(item.error().message.find(c.name), std::string::npos) << item.error().message;
+    }
+    EXPECT_FALSE(vltItem::itemWithImageFile(source.path() + "/missing.jpg").ok());
+    EXPECT_TRUE(album->items().empty());
+    auto folders = kit::listDirectory(home.documents() + "/vltItem");
+    EXPECT_TRUE(!folders || folders.value().empty()) << "a refused photo left a folder";
+}
+
+TEST(ItemImport, HugePhotoIsRefusedBeforeDecoding) {
+    TemporaryHome home;
+    TemporaryFolder source;
+    kit::Bytes jpeg =
+        testing_support::writeJpeg(source.path() + "/small.jpg", testing_support::makeSolidImage(16, 16, 0));
+    // Patch the frame header to claim 30000 x 30000 pixels.
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = 30000 >> 8;
+            jpeg[i + 6] = 30000 & 0xFF;
+            jpeg[i + 7] = 30000 >> 8;
+            jpeg[i + 8] = 30000 & 0xFF;
+            break;
+        }
+    }
+    ASSERT_TRUE(kit::writeFileAtomically(source.path() + "/huge.jpg", jpeg));
+    auto item = vltItem::itemWithImageFile(source.path() + "/huge.jpg");
+    ASSERT_FALSE(item.ok());
+    EXPECT_NE(item.error().message.find("too large"), std::string::npos) << item.error().message;
+}
+
+TEST(ItemRenditions, UncroppedPreviewIsTheImageFittedAndThumbIsItsCentre) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(640, 480)).value();
+    auto preview = item->preview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->size(), (kit::Size{240, 180}));
+    auto thumb = item->thumb();
+    EXPECT_EQ(thumb->size(), (kit::Size{75, 75}));
+    // The thumbnail covers the preview's centre square: x from 30 to 210 of 240.
+    EXPECT_NEAR(xOf(pixelAt(*thumb, 0, 37), 640), 30.0 / 240 * 640, 20);
+    EXPECT_NEAR(xOf(pixelAt(*thumb, 74, 37), 640), 210.0 / 240 * 640, 20);
+    EXPECT_NEAR(yOf(pixelAt(*thumb, 37, 0), 480), 0, 20);
+    auto micro = item->microthumb();
+    EXPECT_EQ(micro->size(), (kit::Size{44, 44}));
+}
+
+TEST(ItemRenditions, CropSelectsThePixelsInside) {
+    TemporaryHome home;
+    TemporaryFolder source;
+    testing_support::writeJpeg(source.path() + "/wide.jpg", testing_support::makeCoordinateImage(1600, 1200));
+    auto item = importFile(source.path() + "/wide.jpg");
+    ASSERT_TRUE(item);
+    item->setCrop(kit::Rect(0.25, 0.25, 0.5, 0.5));
+    item->setHasCrop(true);
+    auto cropped = item->croppedImage();
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(cropped->size(), (kit::Size{240, 180}));
+    EXPECT_NEAR(xOf(pixelAt(*cropped, 0, 90), 1600), 400, 12);
+    EXPECT_NEAR(xOf(pixelAt(*cropped, 239, 90), 1600), 1200, 12);
+    EXPECT_NEAR(yOf(pixelAt(*cropped, 120, 0), 1200), 300, 12);
+    EXPECT_NEAR(yOf(pixelAt(*cropped, 120, 179), 1200), 900, 12);
+
+    item->cropChanged();
+    auto list = stored(item->directory() + "/properties");
+    EXPECT_EQ(*list["Crop"].asString(), "{{0.25, 0.25}, {0.5, 0.5}}");
+    EXPECT_EQ(item->preview()->size(), (kit::Size{240, 180}));
+    EXPECT_NEAR(xOf(pixelAt(*item->preview(), 0, 90), 1600), 400, 12);
+    EXPECT_EQ(item->jumboCroppedImage()->size(), (kit::Size{960, 720}));
+}
+
+TEST(ItemRenditions, TallCropFitsTheHeight) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(800, 600)).value();
+    item->setCrop(kit::Rect(0.5, 0, 0.25, 1));
+    item->setHasCrop(true);
+    auto cropped = item->imageCroppedToSize(vltItem::previewBox);
+    // 200 x 600 pixels of crop: aspect 1/3, so 85.33 x 256.
+    EXPECT_EQ(cropped->height(), 256);
+    EXPECT_EQ(cropped->width(), 85);
+    EXPECT_NEAR(xOf(pixelAt(*cropped, 0, 128), 800), 400, 12);
+}
+
+TEST(ItemRenditions, UpdateMarksFilesStaleAndCleanupRewritesThem) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(640, 480)).value();
+    item->savePreviewFiles();
+    auto inMemory = item->preview();
+
+    item->update();
+    item->save();
+    auto list = stored(item->directory() + "/properties");
+    EXPECT_EQ(list["Ignore Preview File"].asBool(), true);
+    EXPECT_EQ(list["Ignore Thumb File"].asBool(), true);
+    EXPECT_EQ(list["Ignore Microthumb File"].asBool(), true);
+
+    // The stale file is not read: the preview in memory is answered.
+    ASSERT_TRUE(kit::writeFileAtomically(item->previewPath(), kit::Bytes{'x'}));
+    EXPECT_EQ(item->preview(), inMemory);
+
+    item->cleanup();
+    EXPECT_FALSE(item->ignorePreviewFile() || item->ignoreThumbFile() || item->ignoreMicrothumbFile());
+    auto rewritten = kit::decodeImageFile(item->previewPath());
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten.value()->size(), (kit::Size{240, 180}));
+    EXPECT_EQ(stored(item->directory() + "/properties").count("Ignore Preview File"), 0u);
+}
+
+TEST(ItemRenditions, StoredStaleFlagsAreHonouredAfterAReload) {
+    TemporaryHome home;
+    kit::PlistDictionary list{{"ID", "Item 20"},
+                              {"Ignore Preview File", true},
+                              {"Ignore Thumb File", true},
+                              {"Ignore Microthumb File", true},
+                              {"Presets", kit::PlistDictionary{}}};
+    ASSERT_TRUE(kit::createDirectories(home.documents() + "/vltItem/Item 20"));
+    ASSERT_TRUE(kit::writePropertyListFile(home.documents() + "/vltItem/Item 20/properties", list,
+                                           kit::PlistFormat::binary));
+    testing_support::writeJpeg(home.documents() + "/vltItem/Item 20/image.jpg",
+                               testing_support::makeSolidImage(300, 300, 0x00ff00));
+    // Stale renditions of another photo must not be shown.
+    testing_support::writeJpeg(home.documents() + "/vltItem/Item 20/preview.jpg",
+                               testing_support::makeSolidImage(240, 240, 0xff0000));
+    testing_support::writeJpeg(home.documents() + "/vltItem/Item 20/thumb.jpg",
+                               testing_support::makeSolidImage(75, 75, 0xff0000));
+    auto item = vltItem::recordForID("Item 20");
+    EXPECT_GT(pixelAt(*item->preview(), 5, 5).green, 200);
+    EXPECT_GT(pixelAt(*item->thumb(), 5, 5).green, 200);
+}
+
+TEST(ItemRenditions, UnreadableRenditionFileIsMadeAnew) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeSolidImage(100, 100, 0x0000ff)).value();
+    item->savePreviewFiles();
+    std::string ID = item->ID();
+    ASSERT_TRUE(kit::writeFileAtomically(item->thumbPath(), kit::Bytes{0xFF, 0xD8, 0xFF}));
+    item->clearPreviews();
+    item->cleanup();
+    auto thumb = kit::decodeImageFile(item->thumbPath());
+    ASSERT_TRUE(thumb);
+    EXPECT_GT(pixelAt(*thumb.value(), 30, 30).blue, 200);
+}
+
+TEST(ItemRecord, PropertiesRoundTripThroughTheFile) {
+    TemporaryHome home;
+    auto album = vltAlbumController::controller().primaryAlbum();
+    auto item = vltItem::itemWithImage(testing_support::makeSolidImage(50, 50, 0x808080)).value();
+    album->addItem(item);
+    item->setCrop(kit::Rect(0.1, 0.2, 0.3, 0.4));
+    item->setHasCrop(true);
+    item->setNeedsToSave();
+
+    auto list = stored(item->directory() + "/properties");
+    EXPECT_EQ(*list["Album"].asString(), album->ID());
+    EXPECT_EQ(*list["Crop"].asString(), "{{0.1, 0.2}, {0.3, 0.4}}");
+    EXPECT_EQ(list.count("Previous Album"), 0u);
+
+    // Another item built from the same file reads the same values.
+    auto copy = vltItem::itemWithPropertyList(&list);
+    EXPECT_EQ(copy->propertyList(), item->propertyList());
+}
+
+TEST(ItemRecord, StoredPresetsAreKeptAsTheyAre) {
+    TemporaryHome home;
+    kit::PlistDictionary presets{
+        {"Curves", kit::PlistDictionary{{"values", kit::PlistArray{0.0, 0.5, 1.0}}}}};
+    kit::PlistDictionary list{{"ID", "Item 30"}, {"Presets", presets}};
+    ASSERT_TRUE(kit::createDirectories(home.documents() + "/vltItem/Item 30"));
+    ASSERT_TRUE(kit::writePropertyListFile(home.documents() + "/vltItem/Item 30/properties", list,
+                                           kit::PlistFormat::binary));
+    auto item = vltItem::recordForID("Item 30");
+    item->setNeedsToSave();
+    EXPECT_EQ(stored(item->directory() + "/properties")["Presets"], kit::PlistValue(presets));
+}
+
+TEST(ItemRecord, IDsSkipFoldersOfStoredItems) {
+    TemporaryHome home;
+    ASSERT_TRUE(kit::createDirectories(home.documents() + "/vltItem/Item 0"));
+    auto item = vltItem::itemWithImage(testing_support::makeSolidImage(8, 8, 0)).value();
+    EXPECT_EQ(item->ID(), "Item 1");
+    EXPECT_EQ(vltItem::recordForID("Item 1"), item);
+}
+
+TEST(ItemRecord, MissingPhotoGivesNoImagesAndNoCrash) {
+    TemporaryHome home;
+    auto item = vltItem::recordForID("Item 77");
+    EXPECT_EQ(item->image(), nullptr);
+    EXPECT_EQ(item->scaledImage(), nullptr);
+    EXPECT_EQ(item->preview(), nullptr);
+    EXPECT_EQ(item->thumb(), nullptr);
+}
+
+TEST(ItemRecord, FakeItemsHaveImagesOfAtMost200Pixels) {
+    TemporaryHome home;
+    std::srand(7);
+    for (auto item : {vltItem::fakeSwatchItem(), vltItem::fakeGradientItem()}) {
+        if (!item)
+            continue; // a zero width or height was drawn
+        auto image = item->image();
+        ASSERT_TRUE(image);
+        EXPECT_LT(image->width(), 200);
+        EXPECT_LT(image->height(), 200);
+        EXPECT_TRUE(kit::pathExists(item->imagePath()));
+    }
+}

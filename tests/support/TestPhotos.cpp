@@ -1,0 +1,60 @@
+#include "tests/support/TestPhotos.h"
+
+#include "kit/graphics/ImageCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+kit::ImagePtr makeCoordinateImage(int width, int height, std::uint8_t blue) {
+    kit::Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            pixel[0] = std::uint8_t(x * 255 / std::max(1, width - 1));
+            pixel[1] = std::uint8_t(y * 255 / std::max(1, height - 1));
+            pixel[2] = blue;
+            pixel[3] = 255;
+        }
+    }
+    return kit::Image::create(width, height, std::move(pixels));
+}
+
+kit::ImagePtr makeSolidImage(int width, int height, std::uint32_t rgb) {
+    kit::Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = std::uint8_t(rgb >> 16);
+        pixels[i + 1] = std::uint8_t(rgb >> 8);
+        pixels[i + 2] = std::uint8_t(rgb);
+        pixels[i + 3] = 255;
+    }
+    return kit::Image::create(width, height, std::move(pixels));
+}
+
+namespace {
+
+kit::Bytes writeEncoded(const std::string& path, kit::Result<kit::Bytes> encoded) {
+    EXPECT_TRUE(encoded.ok()) << path;
+    if (!encoded)
+        return {};
+    auto written = kit::writeFileAtomically(path, encoded.value());
+    EXPECT_TRUE(written.ok()) << path;
+    return encoded.value();
+}
+
+} // namespace
+
+kit::Bytes writeJpeg(const std::string& path, const kit::ImagePtr& image) {
+    return writeEncoded(path, kit::encodeJpeg(*image, 0.95));
+}
+
+kit::Bytes writePng(const std::string& path, const kit::ImagePtr& image) {
+    return writeEncoded(path, kit::encodePng(*image));
+}
+
+Rgb pixelAt(const kit::Image& image, int x, int y) {
+    const std::uint8_t* pixel = image.pixels() + std::size_t(y) * image.stride() + std::size_t(x) * 4;
+    return Rgb{pixel[0], pixel[1], pixel[2]};
+}
+
+} // namespace testing_support

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "kit/foundation/Files.h"
+#include "kit/graphics/Image.h"
+
+#include <cstdint>
+#include <string>
+
+namespace testing_support {
+
+/// A photo whose every pixel tells where it is: red grows with x, green with y, blue is fixed, so a
+/// probe of any rendition shows which part of the original it came from.
+kit::ImagePtr makeCoordinateImage(int width, int height, std::uint8_t blue = 64);
+
+/// A solid colour.
+kit::ImagePtr makeSolidImage(int width, int height, std::uint32_t rgb);
+
+/// Encodes and writes a JPEG (quality 0.95) or PNG; fails the calling test when that does not work.
+kit::Bytes writeJpeg(const std::string& path, const kit::ImagePtr& image);
+kit::Bytes writePng(const std::string& path, const kit::ImagePtr& image);
+
+/// The red, green and blue bytes of one pixel.
+struct Rgb {
+    int red = 0, green = 0, blue = 0;
+};
+Rgb pixelAt(const kit::Image& image, int x, int y);
+
+} // namespace testing_support
