@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -51,44 +52,47 @@ kit::Result<vltItemPtr> vltItem::itemWithImageFile(const std::string& path) {
         return kit::makeError("import", "'" + path + "': " + info.error().message);
     kit::Size fullSize{double(info.value().width), double(info.value().height)};
     kit::Size previewSize = fittedSizeMaintainingAspect(fullSize, previewBox);
-    // Decoding covers only the preview, but reads every byte, so a damaged file is refused here.
-    auto decoded = kit::decodeImage(bytes.value(), previewSize);
-    if (!decoded)
-        return kit::makeError("import", "'" + path + "': " + decoded.error().message);
 
     auto item = std::make_shared<vltItem>();
     item->generateID();
-    std::string folder = item->directory();
-    auto fail = [&](const std::string& reason) -> kit::Result<vltItemPtr> {
-        if (!folder.empty())
-            (void)kit::removeTree(folder);
-        vltRecord::dictionaryForRecordClass("vltItem").erase(item->ID());
-        return kit::makeError("import", "'" + path + "': " + reason);
-    };
-    if (folder.empty())
-        return fail("no folder for the photo in " + item->classDirectory());
+    std::string imagePath = item->imagePath();
+    if (imagePath.empty())
+        return item->abandonImport(path, "no folder for the photo in " + item->classDirectory());
 
-    kit::Result<void> stored;
-    if (info.value().format == kit::ImageFormat::jpeg) {
-        // The original keeps its bytes and its metadata.
-        stored = kit::writeFileAtomically(item->imagePath(), bytes.value());
-    } else {
+    // A JPEG original is stored as it is, metadata included; the copy is written on another core
+    // while this one decodes, which is most of the import's time.
+    bool isJpeg = info.value().format == kit::ImageFormat::jpeg;
+    std::future<kit::Result<void>> original;
+    if (isJpeg)
+        original = std::async(std::launch::async,
+                              [&] { return kit::writeFileAtomically(imagePath, bytes.value()); });
+    // Decoding covers only the preview, but reads every byte, so a damaged file is refused here.
+    auto decoded = kit::decodeImage(bytes.value(), previewSize);
+    kit::Result<void> stored = isJpeg ? original.get() : kit::Result<void>();
+    if (!decoded)
+        return item->abandonImport(path, decoded.error().message);
+    if (!isJpeg) {
         auto jpeg = kit::encodeJpeg(*decoded.value(), renditionQuality);
-        stored = jpeg ? kit::writeFileAtomically(item->imagePath(), jpeg.value())
-                      : kit::Result<void>(jpeg.error());
+        stored = jpeg ? kit::writeFileAtomically(imagePath, jpeg.value()) : kit::Result<void>(jpeg.error());
         item->m_image = decoded.value();
     }
     if (!stored)
-        return fail(stored.error().describe());
+        return item->abandonImport(path, stored.error().describe());
 
     item->m_imageSize = fullSize;
     item->m_scaledImage = imageResizedToSize(decoded.value(), previewSize);
     item->savePreviewFiles();
     if (item->m_ignorePreviewFile || item->m_ignoreThumbFile || item->m_ignoreMicrothumbFile)
-        return fail("its previews could not be written");
+        return item->abandonImport(path, "its previews could not be written");
     if (!item->save())
-        return fail("its record could not be written");
+        return item->abandonImport(path, "its record could not be written");
     return item;
+}
+
+kit::Error vltItem::abandonImport(const std::string& path, const std::string& reason) {
+    (void)kit::removeTree(directory());
+    dictionaryForRecordClass("vltItem").erase(ID());
+    return kit::makeError("import", "'" + path + "': " + reason);
 }
 
 vltItemPtr vltItem::itemWithPropertyList(const kit::PlistDictionary* propertyList) {

@@ -107,6 +107,8 @@ private:
     enum class Rendition { preview, thumb, microthumb };
 
     std::string filePath(const char* name);
+    /// Removes what a failed import stored and answers why it failed.
+    kit::Error abandonImport(const std::string& path, const std::string& reason);
     bool hasCropRect() const { return m_hasCrop && !m_crop.isEmpty(); }
     /// The stored photo decoded at the smallest scale that still covers minimumSize.
     kit::ImagePtr decodeImageCovering(kit::Size minimumSize);

@@ -57,8 +57,8 @@ Result<void> Defaults::setValue(const std::string& key, PlistValue value) {
     if (!bytes)
         return bytes.error();
     m_values = std::move(values);
-    auto folder = std::filesystem::path(m_path).parent_path().string();
-    auto written = folder.empty() || isDirectory(folder) ? Result<void>() : createDirectories(folder);
+    std::string folder = std::filesystem::path(m_path).parent_path();
+    Result<void> written = folder.empty() ? Result<void>() : createDirectories(folder);
     if (written)
         written = writeFileAtomically(m_path, bytes.value(), kDefaultsMode);
     if (!written)

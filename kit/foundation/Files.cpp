@@ -45,7 +45,8 @@ std::string errnoMessage(int error) {
 }
 
 Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device at the path is refused instead of waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fileError("cannot open", path, errno);
     struct stat info {};

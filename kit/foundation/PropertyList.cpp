@@ -1,9 +1,9 @@
 #include "kit/foundation/PropertyList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <plist/plist.h>
 #include <string_view>

@@ -69,12 +69,12 @@ Bytes arrayObject(const std::vector<std::uint64_t>& references, std::size_t refe
     return containerObject(0xA, references, references.size(), referenceWidth);
 }
 
-Bytes nestedXml(std::size_t depth, const std::string& element = "array") {
+Bytes nestedXml(std::size_t depth) {
     std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
     for (std::size_t i = 0; i < depth; ++i)
-        text += "<" + element + ">";
+        text += "<array>";
     for (std::size_t i = 0; i < depth; ++i)
-        text += "</" + element + ">";
+        text += "</array>";
     return bytesOf(text + "</plist>");
 }
 
@@ -97,10 +97,6 @@ PlistValue everyType() {
         {"list", PlistArray{1, "two", PlistArray{3.5}, PlistDictionary{{"deep", false}}}},
         {"empty", PlistDictionary{}},
     };
-}
-
-const char* formatName(PlistFormat format) {
-    return format == PlistFormat::binary ? "binary" : "XML";
 }
 
 struct RoundTrip {
@@ -182,7 +178,7 @@ TEST_P(PropertyListRoundTrip, RefusesValuesAPropertyListCannotHold) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip,
                          testing::Values(PlistFormat::binary, PlistFormat::xml),
-                         [](const auto& info) { return std::string(formatName(info.param)); });
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST(PropertyList, BinaryDatesKeepFractionsAndTheirSign) {
     for (double seconds : {-0.5, -1.25, 0.25, 123456789.125}) {
@@ -311,6 +307,10 @@ std::vector<HostileCase> hostileCases() {
     Bytes lengthOfSixteenBytes = {0xAF, 0x14};
     lengthOfSixteenBytes.insert(lengthOfSixteenBytes.end(), 16, 0xFF);
 
+    Bytes megabyteString = {0x5F, 0x12};
+    appendBigEndian(megabyteString, 1 << 20, 4);
+    megabyteString.resize(megabyteString.size() + (1 << 20), 'z');
+
     std::string deepDictionaries = "<plist>";
     for (int i = 0; i < 100000; ++i)
         deepDictionaries += "<dict><key>k</key>";
@@ -338,13 +338,22 @@ std::vector<HostileCase> hostileCases() {
              "contains itself"},
             {"set containing itself", binaryList({containerObject(0xC, {0}, 1)}), "contains itself"},
             {"dictionary key that contains the dictionary",
-             binaryList({containerObject(0xD, {0, 1}, 1), {0x09}}), "contains itself"},
+             binaryList({containerObject(0xD, {0, 1}, 1), {0x09}}), "not a string"},
             {"reference to a missing object", binaryList({arrayObject({7})}), "missing object"},
             {"container longer than the file", binaryList({containerObject(0xA, {}, 1000)}), "past its end"},
             {"container length of sixteen bytes", binaryList({lengthOfSixteenBytes}), "damaged length"},
             {"100000 nested binary arrays", binaryList(chain, 4), "nested too deeply"},
             {"references multiplying to 10^40 values", binaryList(bomb), "too many values"},
             {"string longer than the file", binaryList({hugeString})},
+            {"one megabyte string referred to 300 times",
+             binaryList({arrayObject(std::vector<std::uint64_t>(300, 1)), megabyteString}),
+             "too many values"},
+            {"dictionary key holding a NUL character",
+             binaryList({containerObject(0xD, {1, 2}, 1), {0x53, 'a', 0, 'b'}, {0x09}}), "NUL character"},
+            {"dictionary key holding a UTF-16 NUL character",
+             binaryList({containerObject(0xD, {1, 2}, 1), {0x62, 0, 'a', 0, 0}, {0x09}}), "NUL character"},
+            {"dictionary key that is a number",
+             binaryList({containerObject(0xD, {1, 2}, 1), {0x10, 5}, {0x09}}), "not a string"},
             {"invalid UTF-8 in an ASCII string", binaryList({asciiObject}), "UTF-8"},
             {"unique identifier", binaryList({{0x80, 0x03}}), "unsupported type"},
             {"100000 nested XML arrays", nestedXml(100000), "nested too deeply"},
@@ -397,7 +406,7 @@ TEST(PropertyList, SurvivesCorruptionOfEveryByte) {
             }
         }
         // Bytes inside strings and data change values without breaking the list.
-        EXPECT_GT(parsedCount, 0u) << formatName(format);
+        EXPECT_GT(parsedCount, 0u) << testing::PrintToString(format);
     }
 }
 
@@ -500,7 +509,7 @@ TEST(PropertyList, PythonReadsWhatWeWrite) {
     written["when"] = PlistDate{736672089}; // 2024-05-06 07:08:09 UTC
     written["old"] = PlistDate{-3187296000};
     for (auto format : {PlistFormat::binary, PlistFormat::xml}) {
-        SCOPED_TRACE(formatName(format));
+        SCOPED_TRACE(testing::PrintToString(format));
         std::string path = folder.path() + "/ours.plist";
         ASSERT_TRUE(kit::writePropertyListFile(path, written, format));
         std::string script = std::string(kPythonExpected) + R"(
