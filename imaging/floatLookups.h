@@ -11,4 +11,6 @@ struct floatLookups {
 
     /// Every entry i becomes i / 255.
     void resetToIdentity();
+
+    bool operator==(const floatLookups&) const = default;
 };

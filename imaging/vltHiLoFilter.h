@@ -3,6 +3,7 @@
 #include "imaging/vltFilter.h"
 #include "imaging/vltFilterSettings.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,4 +18,12 @@ public:
     /// preset in settings. The base does nothing.
     virtual void processData(std::uint16_t* working, std::size_t pixelCount, const std::int32_t* high,
                              const std::uint16_t* low, const vltFilterSettings& settings) const {}
+
+protected:
+    /// The number under key in this filter's preset; neutral when it is not finite, so a corrupt value
+    /// renders as if the filter were off instead of poisoning the arithmetic.
+    float parameter(const vltFilterSettings& settings, const std::string& key, float neutral) const {
+        const float value = settings.valueForKey(name(), key);
+        return std::isfinite(value) ? value : neutral;
+    }
 };

@@ -3,10 +3,14 @@
 #include "app/core/_vltPrefs.h"
 #include "imaging/ImageAdditions.h"
 #include "imaging/vlContext.h"
+#include "imaging/vlPreset.h"
 #include "imaging/vltContextImage.h"
+#include "imaging/vltFilter.h"
+#include "imaging/vltPipeline.h"
 #include "kit/foundation/Log.h"
 #include "kit/graphics/ImageCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <future>
@@ -149,7 +153,11 @@ kit::PlistDictionary vltItem::propertyList() {
         list["Ignore Thumb File"] = true;
     if (m_ignoreMicrothumbFile)
         list["Ignore Microthumb File"] = true;
-    list["Presets"] = m_storedPresets;
+    kit::PlistDictionary presets;
+    for (const auto& [name, preset] : m_presets)
+        if (!preset->isDefault() || preset->canRedo())
+            presets[name] = preset->propertyList();
+    list["Presets"] = std::move(presets);
     if (m_hasCrop)
         list["Crop"] = kit::stringFromRect(m_crop);
     return list;
@@ -165,8 +173,13 @@ void vltItem::setPropertyList(const kit::PlistDictionary* list) {
     m_ignorePreviewFile = flagForKey(list, "Ignore Preview File");
     m_ignoreThumbFile = flagForKey(list, "Ignore Thumb File");
     m_ignoreMicrothumbFile = flagForKey(list, "Ignore Microthumb File");
-    if (const kit::PlistValue* presets = valueForKey(list, "Presets"); presets && presets->asDictionary())
-        m_storedPresets = *presets->asDictionary();
+    if (const kit::PlistValue* presets = valueForKey(list, "Presets"); presets && presets->asDictionary()) {
+        for (const auto& [name, stored] : *presets->asDictionary()) {
+            auto preset = presetForFilter(name);
+            if (preset && stored.asDictionary())
+                preset->setPropertyList(*stored.asDictionary());
+        }
+    }
     if (const kit::PlistValue* crop = valueForKey(list, "Crop"); crop && crop->asString()) {
         m_hasCrop = true;
         m_crop = kit::rectFromString(*crop->asString());
@@ -355,7 +368,7 @@ kit::ImagePtr vltItem::availablePreview() {
 }
 
 kit::ImagePtr vltItem::makePreview() {
-    return croppedImage();
+    return hasEdits() ? pipeline()->forcedProcessedImage() : croppedImage();
 }
 
 kit::ImagePtr vltItem::preview() {
@@ -397,8 +410,52 @@ void vltItem::setMicrothumb(const kit::ImagePtr& image) {
 
 // Edits
 
+std::shared_ptr<vlPreset> vltItem::presetForFilter(const std::string& filterName) {
+    if (auto found = m_presets.find(filterName); found != m_presets.end())
+        return found->second;
+    auto filter = vltFilter::filterNamed(filterName);
+    if (!filter) {
+        std::string names;
+        for (const auto& [name, known] : vltFilter::filters())
+            names += (names.empty() ? "" : ", ") + name;
+        kit::log("ERROR: No filter named '" + filterName + "' found. Filters: (" + names + ")");
+        return nullptr;
+    }
+    auto preset = filter->preset();
+    preset->setItem(std::static_pointer_cast<vltEditableItem>(self<vltItem>()));
+    m_presets[filterName] = preset;
+    return preset;
+}
+
+bool vltItem::hasEdits() const {
+    return std::any_of(m_presets.begin(), m_presets.end(),
+                       [](const auto& entry) { return !entry.second->isDefault(); });
+}
+
+const std::shared_ptr<vltPipeline>& vltItem::pipeline() {
+    if (!m_pipeline) {
+        m_pipeline = vltPipeline::pipeline();
+        m_pipeline->setItem(std::static_pointer_cast<vltEditableItem>(self<vltItem>()));
+    }
+    return m_pipeline;
+}
+
+void vltItem::pipelineFinishedRendering(vltPipeline& finished) {
+    // A pass of a pipeline dropped since (a crop change, the edit screen left) is old news.
+    if (&finished != m_pipeline.get())
+        return;
+    setPreview(finished.processedImage());
+    if (m_previewObserver)
+        m_previewObserver();
+}
+
 void vltItem::update() {
     m_ignorePreviewFile = m_ignoreThumbFile = m_ignoreMicrothumbFile = true;
+    pipeline()->beginProcessing();
+}
+
+void vltItem::setup() {
+    pipeline()->generateHiLoIfNeeded();
 }
 
 void vltItem::clearPreviews() {
@@ -411,8 +468,14 @@ void vltItem::clearPreviews() {
 
 void vltItem::cropChanged() {
     clearPreviews();
+    m_pipeline.reset();
+    pipeline()->generateHiLoIfNeeded();
+    clearPreviews();
     setNeedsToSave();
-    preview();
+    // The new crop is shown at once; its files are written when the edit screen leaves the item.
+    m_preview = makePreview();
+    if (m_previewObserver)
+        m_previewObserver();
 }
 
 void vltItem::cleanup() {
@@ -427,6 +490,7 @@ void vltItem::cleanup() {
         storeRendition(Rendition::microthumb, squareRendition(preview(), microthumbSize));
     if (anyStale)
         setNeedsToSave();
+    m_pipeline.reset();
 }
 
 void vltItem::savePreviewFiles() {

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "imaging/vltEditableItem.h"
+#include "imaging/vltPipelineDelegate.h"
 #include "kit/foundation/Result.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Image.h"
 #include "library/vltAlbum.h"
 #include "library/vltRecord.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+class vltPipeline;
+
 /// One photo of the library: the picked image, stored once and never changed by editing, its edits
 /// (presets and crop) and three renditions (preview, thumbnail, micro-thumbnail) cached in memory and
 /// on disk in Documents/vltItem/<ID>.
-class vltItem : public vltRecord {
+class vltItem : public vltRecord, public vltEditableItem, public vltPipelineDelegate {
 public:
     /// The display size that previews, crops and the edit screen fit into.
     static constexpr kit::Size previewBox{240, 256};
@@ -74,9 +80,17 @@ public:
     void setMicrothumb(const kit::ImagePtr& image);
     kit::ImagePtr processedImage() { return preview(); }
 
-    /// Whether any preset differs from its defaults. Presets arrive with the filters; until then an
-    /// item has none, and its stored "Presets" are kept as they are.
-    bool hasEdits() const { return false; }
+    /// The presets made so far, by filter name.
+    const std::map<std::string, std::shared_ptr<vlPreset>>& presets() const { return m_presets; }
+    std::shared_ptr<vlPreset> presetForFilter(const std::string& filterName) override;
+    /// Whether any preset differs from its defaults.
+    bool hasEdits() const;
+
+    /// The item's own pipeline, made on first use; it renders the preview.
+    const std::shared_ptr<vltPipeline>& pipeline();
+    void pipelineFinishedRendering(vltPipeline& pipeline) override;
+    /// Called on the main thread whenever a new preview is shown, for the layers that display it.
+    void setPreviewObserver(std::function<void()> observer) { m_previewObserver = std::move(observer); }
 
     kit::Rect crop() const { return m_crop; }
     void setCrop(const kit::Rect& crop) { m_crop = crop; }
@@ -87,12 +101,14 @@ public:
     bool ignoreThumbFile() const { return m_ignoreThumbFile; }
     bool ignoreMicrothumbFile() const { return m_ignoreMicrothumbFile; }
 
-    /// A preset value changed: every stored rendition is stale until remade.
-    void update();
+    /// A preset value changed: every stored rendition is stale until remade, and a render starts.
+    void update() override;
     /// Drops the renditions from memory and marks their files stale.
     void clearPreviews();
     /// The crop changed: renditions are remade from the new crop and the item is saved.
     void cropChanged();
+    /// The edit screen shows the item: the pipeline prepares its split early.
+    void setup();
     /// The edit screen leaves the item: every stale rendition is remade and written.
     void cleanup();
     /// Writes the preview, thumbnail and micro-thumbnail files, computing what is missing.
@@ -129,7 +145,9 @@ private:
     kit::ImagePtr m_microthumb;
     kit::ImagePtr m_scaledImage;
     kit::ImagePtr m_croppedImage;
-    kit::PlistDictionary m_storedPresets;
+    std::map<std::string, std::shared_ptr<vlPreset>> m_presets;
+    std::shared_ptr<vltPipeline> m_pipeline;
+    std::function<void()> m_previewObserver;
     bool m_ignorePreviewFile = false;
     bool m_ignoreThumbFile = false;
     bool m_ignoreMicrothumbFile = false;

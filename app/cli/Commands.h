@@ -9,6 +9,12 @@
 int runImport(const std::vector<std::string>& arguments);
 int runAlbums(const std::vector<std::string>& arguments);
 int runItems(const std::vector<std::string>& arguments);
+int runXml(const std::vector<std::string>& arguments);
+int runFilters(const std::vector<std::string>& arguments);
+int runSet(const std::vector<std::string>& arguments);
+int runReset(const std::vector<std::string>& arguments);
+int runShow(const std::vector<std::string>& arguments);
+int runExport(const std::vector<std::string>& arguments);
 
 /// Writes "velarin: message" to standard error.
 void reportError(const std::string& message);

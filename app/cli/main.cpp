@@ -17,6 +17,8 @@ Commands:
                                   or into the album NAME (made when missing)
   albums                          list the albums: name, ID, flags, number of photos
   items ALBUM                     list the photos of an album (name or ID): ID, size, crop
+  xml FILE PATH...                read an XML reply: per path its value, truth (0/1), integer
+                                  and number of matching nodes, tab-separated
 )";
 
 using Command = int (*)(const std::vector<std::string>&);
@@ -38,7 +40,9 @@ int main(int argc, char** argv) {
         return words.empty() ? 2 : 0;
     }
     static const std::map<std::string, Command> commands = {
-        {"import", runImport}, {"albums", runAlbums}, {"items", runItems}};
+        {"import", runImport},   {"albums", runAlbums}, {"items", runItems},
+        {"filters", runFilters}, {"set", runSet},       {"reset", runReset},
+        {"show", runShow},       {"export", runExport}, {"xml", runXml}};
     auto command = commands.find(words[0]);
     if (command == commands.end()) {
         reportError("unknown command '" + words[0] + "'; see velarin --help");

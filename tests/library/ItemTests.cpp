@@ -1,4 +1,7 @@
+#include "imaging/vlPreset.h"
+#include "imaging/vltPipeline.h"
 #include "kit/foundation/Files.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/graphics/ImageCodec.h"
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"
@@ -257,17 +260,88 @@ TEST(ItemRecord, PropertiesRoundTripThroughTheFile) {
     EXPECT_EQ(copy->propertyList(), item->propertyList());
 }
 
-TEST(ItemRecord, StoredPresetsAreKeptAsTheyAre) {
+TEST(ItemEdits, ChangedPresetsAreStoredAndUntouchedOnesAreNot) {
     TemporaryHome home;
-    kit::PlistDictionary presets{
-        {"Curves", kit::PlistDictionary{{"values", kit::PlistArray{0.0, 0.5, 1.0}}}}};
-    kit::PlistDictionary list{{"ID", "Item 30"}, {"Presets", presets}};
+    auto item = vltItem::itemWithImage(testing_support::makeSolidImage(40, 40, 0x808080)).value();
+    EXPECT_FALSE(item->hasEdits());
+    item->presetForFilter("Contrast")->setValueForKey(1.5f, "contrast");
+    auto focus = item->presetForFilter("Focus");
+    focus->setValueForKey(2, "focus");
+    focus->setValueForKey(1, "focus");
+    item->presetForFilter("Curves");
+    EXPECT_TRUE(item->hasEdits());
+    item->save();
+
+    auto presets = *stored(item->directory() + "/properties")["Presets"].asDictionary();
+    EXPECT_EQ(presets.count("Focus"), 0u) << "back at its defaults with nothing to redo";
+    EXPECT_EQ(presets.count("Curves"), 0u) << "never touched";
+    ASSERT_EQ(presets.count("Contrast"), 1u);
+    const kit::PlistValue* contrast = presets["Contrast"].find("values")->find("contrast");
+    EXPECT_EQ(contrast->find("value")->asReal(), 1.5);
+
+    // Reset with redo available is still written, so the user's values survive a restart.
+    item->presetForFilter("Contrast")->setCanRedo(true);
+    EXPECT_FALSE(item->hasEdits());
+    item->save();
+    presets = *stored(item->directory() + "/properties")["Presets"].asDictionary();
+    EXPECT_EQ(presets["Contrast"].find("Can Redo")->asBool(), true);
+}
+
+TEST(ItemEdits, StoredPresetsLoadAndUnknownFiltersAreSkipped) {
+    TemporaryHome home;
+    kit::PlistDictionary contrast{
+        {"values",
+         kit::PlistDictionary{{"contrast", kit::PlistDictionary{{"key", "contrast"}, {"value", 0.25}}}}}};
+    kit::PlistDictionary list{
+        {"ID", "Item 30"}, {"Presets", kit::PlistDictionary{{"Contrast", contrast}, {"Sparkle", contrast}}}};
     ASSERT_TRUE(kit::createDirectories(home.documents() + "/vltItem/Item 30"));
     ASSERT_TRUE(kit::writePropertyListFile(home.documents() + "/vltItem/Item 30/properties", list,
                                            kit::PlistFormat::binary));
+    LogCapture log;
     auto item = vltItem::recordForID("Item 30");
-    item->setNeedsToSave();
-    EXPECT_EQ(stored(item->directory() + "/properties")["Presets"], kit::PlistValue(presets));
+    EXPECT_TRUE(log.contains("ERROR: No filter named 'Sparkle' found. Filters: ("));
+    EXPECT_EQ(item->presets().count("Sparkle"), 0u);
+    EXPECT_EQ(item->presetForFilter("Contrast")->valueForKey("contrast"), 0.25f);
+    EXPECT_TRUE(item->hasEdits());
+}
+
+TEST(ItemEdits, PreviewFollowsTheEditsAndCleanupStoresIt) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(320, 240)).value();
+    item->savePreviewFiles();
+    int shown = 0;
+    item->setPreviewObserver([&] { ++shown; });
+
+    item->presetForFilter("Contrast")->setValueForKey(0, "contrast");
+    EXPECT_TRUE(item->ignorePreviewFile());
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shown == 1; }, 30));
+    EXPECT_EQ(item->preview()->rgbAt(10, 10), 0x808080u);
+
+    item->cleanup();
+    EXPECT_FALSE(item->ignoreThumbFile() || item->ignoreMicrothumbFile());
+    auto thumb = kit::decodeImageFile(item->thumbPath());
+    ASSERT_TRUE(thumb);
+    EXPECT_NEAR(pixelAt(*thumb.value(), 37, 37).red, 128, 3);
+}
+
+TEST(ItemEdits, OldPipelinesAreIgnored) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeSolidImage(60, 60, 0x204060)).value();
+    auto before = item->preview();
+    auto stranger = vltPipeline::pipeline();
+    stranger->setItem(item);
+    stranger->forcedProcessedImage();
+    item->pipelineFinishedRendering(*stranger);
+    EXPECT_EQ(item->preview(), before);
+}
+
+TEST(ItemEdits, UnknownFilterGivesNoPreset) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeSolidImage(8, 8, 0)).value();
+    LogCapture log;
+    EXPECT_EQ(item->presetForFilter("Nope"), nullptr);
+    EXPECT_TRUE(log.contains("ERROR: No filter named 'Nope' found. Filters: ("));
+    EXPECT_TRUE(item->presets().empty());
 }
 
 TEST(ItemRecord, IDsSkipFoldersOfStoredItems) {

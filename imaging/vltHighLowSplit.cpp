@@ -1,0 +1,128 @@
+#include "imaging/vltHighLowSplit.h"
+
+#include "imaging/vltGaussianKernel.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int wordsPerPixel = 4;
+constexpr float splitRadius = 2.0f;
+constexpr std::uint16_t lowFourthWord = 1;
+constexpr std::int32_t highFourthWord = -236;
+
+/// The fixed16 kernel as the blur applies it: the centre weight and the side taps that carry weight
+/// (a zero weight adds nothing, so skipping it changes no result).
+struct Blur {
+    struct Tap {
+        int distance;
+        std::uint16_t weight;
+    };
+
+    explicit Blur(const vltGaussianKernel& kernel) {
+        centre = kernel.count > 0 ? kernel.fixed16[0] : 0;
+        for (int i = 1; i < kernel.count; ++i) {
+            if (kernel.fixed16[i] != 0) {
+                taps.push_back({i, kernel.fixed16[i]});
+                reach = i;
+            }
+        }
+    }
+
+    std::uint16_t centre = 0;
+    std::vector<Tap> taps;
+    int reach = 0;
+};
+
+// The sums wrap modulo 65536 at every step like the 16-bit accumulators they stand for; the radius-2
+// kernel never comes near that on 8-bit levels. The rows never overlap: saying so (__restrict) lets the
+// compiler vectorise the loops without run-time overlap checks.
+
+/// out = weight x centre, word by word.
+void setCentre(std::uint16_t* __restrict out, const std::uint16_t* __restrict centre, std::uint16_t weight,
+               std::size_t words) {
+    for (std::size_t j = 0; j < words; ++j)
+        out[j] = std::uint16_t(weight * centre[j]);
+}
+
+/// out += weight x (a + b), word by word. Kept out of line: fused with the next tap's loop (GCC's
+/// unroll-and-jam) it is no longer vectorised.
+[[gnu::noinline]] void addTap(std::uint16_t* __restrict out, const std::uint16_t* a, const std::uint16_t* b,
+                              std::uint16_t weight, std::size_t words) {
+    for (std::size_t j = 0; j < words; ++j)
+        out[j] = std::uint16_t(out[j] + weight * std::uint16_t(a[j] + b[j]));
+}
+
+/// One row of the horizontal pass. padded has room for the row plus reach pixels on either side, which
+/// repeat the edge pixels.
+void blurRow(const Blur& blur, const std::uint8_t* source, int width, std::uint16_t* padded,
+             std::uint16_t* out) {
+    const std::size_t words = std::size_t(width) * wordsPerPixel;
+    std::uint16_t* centre = padded + std::size_t(blur.reach) * wordsPerPixel;
+    std::copy(source, source + words, centre);
+    for (int i = 1; i <= blur.reach; ++i) {
+        std::copy(source, source + wordsPerPixel, centre - std::ptrdiff_t(i) * wordsPerPixel);
+        std::copy(source + words - wordsPerPixel, source + words, centre + words + (i - 1) * wordsPerPixel);
+    }
+    setCentre(out, centre, blur.centre, words);
+    for (const Blur::Tap& tap : blur.taps) {
+        const std::ptrdiff_t offset = std::ptrdiff_t(tap.distance) * wordsPerPixel;
+        addTap(out, centre - offset, centre + offset, tap.weight, words);
+    }
+}
+
+/// The vertical pass for one output row; row(r) answers horizontal row r, clamped to the image.
+template <typename RowOf>
+void blurColumn(const Blur& blur, RowOf row, int y, std::size_t words, std::uint16_t* out) {
+    setCentre(out, row(y), blur.centre, words);
+    for (const Blur::Tap& tap : blur.taps)
+        addTap(out, row(y - tap.distance), row(y + tap.distance), tap.weight, words);
+}
+
+/// Doubles the blurred row into the low pass and writes the high pass beside it. All words first, then
+/// the fourth words: two simple loops vectorise where one with a per-word choice does not.
+void finishRow(const std::uint8_t* __restrict source, std::size_t words, std::uint16_t* __restrict low,
+               std::int32_t* __restrict high) {
+    for (std::size_t j = 0; j < words; ++j) {
+        const std::uint16_t doubled = std::uint16_t(low[j] * 2);
+        low[j] = doubled;
+        high[j] = std::int32_t(source[j]) * 256 - doubled;
+    }
+    for (std::size_t j = 3; j < words; j += wordsPerPixel) {
+        low[j] = lowFourthWord;
+        high[j] = highFourthWord;
+    }
+}
+
+} // namespace
+
+vltHighLowSplit::vltHighLowSplit(const kit::Image& image) : m_width(image.width()), m_height(image.height()) {
+    if (pixelCount() == 0)
+        return;
+    const int width = m_width;
+    const int height = m_height;
+    const std::size_t words = std::size_t(width) * wordsPerPixel;
+    m_low = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount() * wordsPerPixel);
+    m_high = std::make_unique_for_overwrite<std::int32_t[]>(pixelCount() * wordsPerPixel);
+
+    const Blur blur(vltCreateGaussianKernelWithRadius(splitRadius));
+    // The horizontal pass lives in a ring of the few rows the vertical pass reaches, not in a whole
+    // temporary image: at export sizes that would be hundreds of megabytes.
+    const int ringRows = 2 * blur.reach + 1;
+    std::vector<std::uint16_t> ring(std::size_t(ringRows) * words);
+    std::vector<std::uint16_t> padded(words + std::size_t(2 * blur.reach) * wordsPerPixel);
+    const auto horizontalRow = [&](int r) { return ring.data() + std::size_t(r % ringRows) * words; };
+    const auto clampedRow = [&](int r) { return horizontalRow(std::clamp(r, 0, height - 1)); };
+
+    int nextRow = 0;
+    for (int y = 0; y < height; ++y) {
+        for (const int last = std::min(height - 1, y + blur.reach); nextRow <= last; ++nextRow)
+            blurRow(blur, image.pixels() + std::size_t(nextRow) * words, width, padded.data(),
+                    horizontalRow(nextRow));
+        std::uint16_t* low = m_low.get() + std::size_t(y) * words;
+        blurColumn(blur, clampedRow, y, words, low);
+        finishRow(image.pixels() + std::size_t(y) * words, words, low, m_high.get() + std::size_t(y) * words);
+    }
+}

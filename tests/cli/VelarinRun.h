@@ -1,0 +1,49 @@
+#pragma once
+
+#include "kit/foundation/Files.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace testing_support {
+
+struct VelarinOutcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the command-line companion with arguments written as for the shell, capturing its output.
+inline VelarinOutcome runVelarin(const std::string& arguments) {
+    TemporaryFolder capture;
+    std::string command = std::string("'") + VELARIN_CLI + "' " + arguments + " >'" + capture.path() +
+                          "/out' 2>'" + capture.path() + "/err' </dev/null";
+    int status = std::system(command.c_str());
+    auto text = [&](const char* name) {
+        auto bytes = kit::readFile(capture.path() + "/" + name);
+        return bytes ? std::string(bytes.value().begin(), bytes.value().end()) : std::string();
+    };
+    return VelarinOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text("out"), text("err")};
+}
+
+/// The lines of text, without their line feeds.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        result.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return result;
+}
+
+/// A path quoted for the shell.
+inline std::string shellQuoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+} // namespace testing_support
