@@ -11,7 +11,7 @@ cmake --build "$build" --target import_benchmark
 photo="$build/photo-24mp.jpg"
 if [ ! -f "$photo" ]; then
     echo "Drawing a 6000 x 4000 photo with fine detail (quality 92)..."
-    convert -seed 7 -size 6000x4000 plasma:fractal -quality 92 "$photo"
+    /usr/bin/convert -seed 7 -size 6000x4000 plasma:fractal -quality 92 "$photo"
 fi
 python3 - "$photo" <<'PY'
 import os, sys

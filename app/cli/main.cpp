@@ -17,6 +17,13 @@ Commands:
                                   or into the album NAME (made when missing)
   albums                          list the albums: name, ID, flags, number of photos
   items ALBUM                     list the photos of an album (name or ID): ID, size, crop
+  filters                         list every adjustable value: filter, class, position,
+                                  key, start, min, max
+  set ITEM FILTER.KEY=VALUE...    change a photo's values (a curve as IN:OUT,IN:OUT,...)
+  reset ITEM [FILTER]             return a photo's values (or one filter's) to their defaults
+  show ITEM                       print a photo's changed values and its crop
+  export ITEM OUT.jpg [--size WxH|full]
+                                  render a photo with its edits (default 1000x1000)
   xml FILE PATH...                read an XML reply: per path its value, truth (0/1), integer
                                   and number of matching nodes, tab-separated
 )";
