@@ -127,7 +127,6 @@ kit::ImagePtr vltPipeline::forcedProcessedImage() {
 kit::ImagePtr vltPipeline::process(const vltFilterSettings& settings) {
     if (!m_source)
         return nullptr;
-    splitIfNeeded();
     processHiLoIfNeeded(settings);
     convertIfNeeded(settings);
     return m_currentImage;
@@ -166,9 +165,13 @@ void vltPipeline::processHiLoIfNeeded(const vltFilterSettings& settings) {
             working[i + 2] = std::uint16_t(source[i + 2] << 8);
         }
     }
-    for (const auto& filter : vltFilter::HiLoFilters())
-        if (!settings.isDefault(filter->name()))
-            filter->processData(working, pixelCount, m_split->high(), m_split->low(), settings);
+    for (const auto& filter : vltFilter::HiLoFilters()) {
+        if (settings.isDefault(filter->name()))
+            continue;
+        // Only the HiLo filters read the split, so a render without them never makes it.
+        splitIfNeeded();
+        filter->processData(working, pixelCount, m_split->high(), m_split->low(), settings);
+    }
     for (std::size_t i = 0; i < pixelCount * 4; i += 4) {
         working[i] >>= 8;
         working[i + 1] >>= 8;

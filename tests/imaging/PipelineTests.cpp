@@ -99,6 +99,16 @@ TEST(Pipeline, RgbChangesKeepTheSplitAndTheHiLoStage) {
     EXPECT_EQ(afterHiLo.hiLoPasses, before.hiLoPasses + 1);
 }
 
+TEST(Pipeline, TheSplitIsMadeOnlyForHiLoFilters) {
+    auto rig = makeRig(testing_support::makeCoordinateImage(80, 60));
+    rig.item->presetForFilter("Contrast")->setValueForKey(1.2f, "contrast");
+    waitForRenders(*rig.item, 1);
+    EXPECT_EQ(rig.pipeline->stageCounts().splits, 0);
+    rig.pipeline->generateHiLoIfNeeded();
+    rig.pipeline->forcedProcessedImage();
+    EXPECT_EQ(rig.pipeline->stageCounts().splits, 1);
+}
+
 TEST(Pipeline, RequestsDuringAPassLeadToExactlyOneMore) {
     auto rig = makeRig(testing_support::makeCoordinateImage(120, 90));
     for (int i = 0; i < 10; ++i)
