@@ -28,7 +28,7 @@ std::optional<float> parseNumber(const std::string& text) {
 
 std::string numberText(const kit::PlistValue* value) {
     auto number = value ? value->asReal() : std::nullopt;
-    return number ? kit::shortestDecimal(float(*number)) : "-";
+    return number ? kit::shortestDecimal(float(*number)) : std::string("-");
 }
 
 // "in:out,in:out,..." into the stored form of a curve value.

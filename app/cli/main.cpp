@@ -1,4 +1,5 @@
 #include "app/cli/Commands.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 
 #include <cstdio>
@@ -37,6 +38,11 @@ void reportError(const std::string& message) {
 }
 
 int main(int argc, char** argv) {
+    // The library's progress lines are for the application's log; a command shows only its errors.
+    kit::setLogSink([](const std::string& line) {
+        if (line.rfind("ERROR: ", 0) == 0)
+            std::fprintf(stderr, "%s\n", line.c_str());
+    });
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.size() >= 2 && words[0] == "--home") {
         kit::setHomeDirectoryOverride(words[1]);

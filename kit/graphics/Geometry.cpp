@@ -49,6 +49,12 @@ std::string shortestDecimal(double value) {
     return std::string(buffer.data(), result.ptr);
 }
 
+std::string shortestDecimal(float value) {
+    std::array<char, 32> buffer;
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
 std::string stringFromPoint(Point point) {
     return pair(point.x, point.y);
 }

@@ -49,5 +49,7 @@ std::string stringFromSize(Size size);
 
 /// The shortest decimal form of a number that reads back to the same double ("0.1", "240", "-50.5").
 std::string shortestDecimal(double value);
+/// The same for a single-precision number: 0.8f gives "0.8", not the digits of its double.
+std::string shortestDecimal(float value);
 
 } // namespace kit

@@ -45,10 +45,10 @@ TEST(EditCommands, SetShowResetRoundTrip) {
     TemporaryFolder photos;
     importOnePhoto(photos);
 
-    auto set = runVelarin("set 'Item 0' Contrast.contrast=1.5 Curves.curves=0:0,0.5:0.75,1:1 Focus.focus=2");
+    auto set = runVelarin("set 'Item 0' Contrast.contrast=1.1 Curves.curves=0:0,0.5:0.75,1:1 Focus.focus=2");
     EXPECT_EQ(set.status, 0) << set.err;
     auto shown = runVelarin("show 'Item 0'");
-    EXPECT_EQ(linesOf(shown.out), (std::vector<std::string>{"Focus.focus\t2", "Contrast.contrast\t1.5",
+    EXPECT_EQ(linesOf(shown.out), (std::vector<std::string>{"Focus.focus\t2", "Contrast.contrast\t1.1",
                                                             "Curves.curves\t0:0,0.5:0.75,1:1"}));
 
     EXPECT_EQ(runVelarin("reset 'Item 0' Focus").status, 0);

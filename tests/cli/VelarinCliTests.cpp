@@ -22,6 +22,7 @@ TEST(VelarinCli, ImportThenListShowsThePhotosInTheMainAlbum) {
     auto imported = runVelarin("import " + shellQuoted(photos.path() + "/a.jpg") + " " +
                                shellQuoted(photos.path() + "/b.png"));
     EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.err, "") << "only errors reach standard error";
     EXPECT_NE(imported.out.find("Imported 2 of 2 photos into \"Main Album\""), std::string::npos)
         << imported.out;
 
