@@ -15,7 +15,6 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <expat.h>
@@ -359,13 +358,8 @@ void registerXml(const Reply& reply) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--post-once") {
-        auto t0 = std::chrono::steady_clock::now();
         auto photo = kit::readFile(argv[3]);
-        auto t1 = std::chrono::steady_clock::now();
-        bool ok = photo && postWithCurlPost(argv[2], photo.value());
-        auto t2 = std::chrono::steady_clock::now();
-        if (getenv("TIMING")) fprintf(stderr, "read %.1f post %.1f\n", std::chrono::duration<double,std::milli>(t1-t0).count(), std::chrono::duration<double,std::milli>(t2-t1).count());
-        return ok ? 0 : 1;
+        return photo && postWithCurlPost(argv[2], photo.value()) ? 0 : 1;
     }
     Reply reply = makeReply();
     if (!answersAreRight(ask(*vlXMLNode::nodeWithData(std::string_view(reply.text))), reply))

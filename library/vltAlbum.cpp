@@ -52,9 +52,14 @@ void vltAlbum::generateID() {
 }
 
 kit::PlistDictionary vltAlbum::propertyList() {
+    // An album never opened writes back the list it read, so its stored items are never lost.
     kit::PlistArray itemIDs;
-    for (const auto& item : items())
-        itemIDs.push_back(item->ID());
+    if (m_hasLoaded) {
+        for (const auto& item : m_items)
+            itemIDs.push_back(item->ID());
+    } else {
+        itemIDs.assign(m_itemIDs.begin(), m_itemIDs.end());
+    }
     std::string joined;
     for (const auto& itemID : itemIDs)
         joined += (joined.empty() ? "" : ", ") + *itemID.asString();
@@ -95,12 +100,6 @@ void vltAlbum::setPropertyList(const kit::PlistDictionary* list) {
             m_icon = image.value();
     }
     registerRecord(self<vltRecord>(), "vltAlbum");
-}
-
-bool vltAlbum::save() {
-    if (!m_hasLoaded)
-        return false;
-    return vltRecord::save();
 }
 
 void vltAlbum::loadItems() {

@@ -14,7 +14,7 @@ using vltAlbumPtr = std::shared_ptr<vltAlbum>;
 using vltItemPtr = std::shared_ptr<vltItem>;
 
 /// An ordered list of photo items with a name, stored in Documents/vltAlbum/<ID>. Its items are
-/// loaded on first access; until then it is never rewritten, so its stored item list stays intact.
+/// loaded on first access; until then a save writes back the item list it read.
 class vltAlbum : public vltRecord {
 public:
     /// A new album with no ID and no items; it gets an ID when first registered or saved.
@@ -32,8 +32,6 @@ public:
     void generateID() override;
     kit::PlistDictionary propertyList() override;
     void setPropertyList(const kit::PlistDictionary* propertyList) override;
-    /// Writes only once the items have been loaded.
-    bool save() override;
 
     const std::vector<vltItemPtr>& items();
     vltItemPtr firstItem();

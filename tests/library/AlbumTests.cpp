@@ -167,6 +167,11 @@ TEST(Album, NeverOpenedAlbumKeepsItsStoredItems) {
     auto album = vltAlbum::recordForID("Album 4");
     album->setPrimary(true);
     album->setName("Renamed");
+    EXPECT_FALSE(album->hasLoaded());
+    // The new name is stored at once, and the item list as it was read.
+    auto list = stored(home.documents() + "/vltAlbum/Album 4/properties");
+    EXPECT_EQ(*list["Name"].asString(), "Renamed");
+    EXPECT_EQ(list["Primary"].asBool(), true);
     EXPECT_EQ(storedItemIDs(home.documents() + "/vltAlbum/Album 4"),
               (std::vector<std::string>{"Item 1", "Item 2"}));
 }
