@@ -5,6 +5,9 @@
 //
 //   net_benchmark [benchmark options]
 //   net_benchmark --post-once URL PHOTO      one post through cURLPost, as a process of its own
+//   net_benchmark --serve FOLDER             writes the photo into the folder, prints the two posting
+//                                            commands as JSON, takes forms until standard input closes,
+//                                            then prints how many arrived whole
 
 #include "kit/foundation/Files.h"
 #include "kit/foundation/RunLoop.h"
@@ -164,6 +167,9 @@ kit::Bytes makePhoto() {
 class UploadServer {
 public:
     UploadServer() {
+        // The 100 Continue that precedes a large form would otherwise wait for the client's delayed
+        // acknowledgement: 40 ms of every post spent in neither client.
+        m_server.set_tcp_nodelay(true);
         m_server.Post("/upload", [this](const httplib::Request&, httplib::Response& response,
                                         const httplib::ContentReader& reader) {
             receive(reader);
@@ -287,14 +293,21 @@ bool runProcess(const std::vector<std::string>& arguments) {
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::vector<std::string> curlCommand(const std::string& url, const std::string& photoPath) {
-    std::vector<std::string> command = {"/usr/bin/curl", "-sSf", "-o", "/dev/null"};
+/// The two ways of posting the photo at photoPath as a process of its own: this program, and curl.
+struct PostCommands {
+    std::vector<std::string> velarin;
+    std::vector<std::string> curl;
+};
+
+PostCommands postCommands(const std::string& url, const std::string& photoPath) {
+    std::vector<std::string> curl = {"/usr/bin/curl", "-sSf", "-o", "/dev/null"};
     for (const auto& [key, value] : formFields)
-        command.insert(command.end(), {"--form-string", key + "=" + value});
-    command.insert(
-        command.end(),
+        curl.insert(curl.end(), {"--form-string", key + "=" + value});
+    curl.insert(
+        curl.end(),
         {"-F", std::string(photoField) + "=@" + photoPath + ";type=image/jpeg;filename=photo.jpg", url});
-    return command;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return {{self, "--post-once", url, photoPath}, curl};
 }
 
 /// Runs post once per iteration and fails the run unless the server took every form whole.
@@ -308,39 +321,21 @@ template <typename Post> void timePosts(benchmark::State& state, const UploadSer
     state.SetBytesProcessed(state.iterations() * std::int64_t(photoSize));
 }
 
-struct PostRig {
-    UploadServer* server;
-    kit::Bytes photo;
-    std::string photoPath;
-    std::string self;
-};
-
-void registerPosts(const PostRig& rig) {
+void registerPosts(const UploadServer& server, const kit::Bytes& photo, const PostCommands& commands) {
     // The work happens on transfer threads, in the server and in child processes: only wall-clock time
     // tells the cost.
-    auto add = [](const char* name, auto post, const UploadServer& server) {
+    auto add = [&server](const char* name, auto post) {
         benchmark::RegisterBenchmark(
             name, [post, &server](benchmark::State& state) { timePosts(state, server, post); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(1);
     };
-    std::string url = rig.server->url();
-    add(
-        "postInProcess/cURLPost", [url, &photo = rig.photo] { return postWithCurlPost(url, photo); },
-        *rig.server);
-    add(
-        "postInProcess/libcurl", [url, &photo = rig.photo] { return postWithLibcurl(url, photo); },
-        *rig.server);
-    add(
-        "postProcess/velarin",
-        [command = std::vector<std::string>{rig.self, "--post-once", url, rig.photoPath}] {
-            return runProcess(command);
-        },
-        *rig.server);
-    add(
-        "postProcess/curl", [command = curlCommand(url, rig.photoPath)] { return runProcess(command); },
-        *rig.server);
+    std::string url = server.url();
+    add("postInProcess/cURLPost", [url, &photo] { return postWithCurlPost(url, photo); });
+    add("postInProcess/libcurl", [url, &photo] { return postWithLibcurl(url, photo); });
+    add("postProcess/velarin", [command = commands.velarin] { return runProcess(command); });
+    add("postProcess/curl", [command = commands.curl] { return runProcess(command); });
 }
 
 void registerXml(const Reply& reply) {
@@ -349,9 +344,45 @@ void registerXml(const Reply& reply) {
         benchmark::RegisterBenchmark(name, run, reply)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+std::string jsonArray(const std::vector<std::string>& words) {
+    std::string json = "[";
+    for (const auto& word : words) {
+        json += json.size() > 1 ? ", \"" : "\"";
+        for (char c : word)
+            json += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+        json += '"';
+    }
+    return json + "]";
+}
+
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "net_benchmark: %s\n", message.c_str());
     std::exit(1);
+}
+
+/// Writes the photo for the posting processes to read.
+std::string writePhoto(const std::string& folder, const kit::Bytes& photo) {
+    std::string path = folder + "/photo.jpg";
+    if (!kit::writeFileAtomically(path, photo))
+        fail("cannot write " + path);
+    return path;
+}
+
+/// Lets another program time the two posting processes against this server, each in a process of its
+/// own: the peak memory of a child spawned from this big process would start at this process's.
+int serve(const std::string& folder) {
+    std::string photoPath = writePhoto(folder, makePhoto());
+    UploadServer server;
+    if (!server.isListening())
+        fail("cannot listen on 127.0.0.1");
+    PostCommands commands = postCommands(server.url(), photoPath);
+    std::printf("{\"velarin\": %s, \"curl\": %s}\n", jsonArray(commands.velarin).c_str(),
+                jsonArray(commands.curl).c_str());
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    std::printf("%d\n", server.wholeForms());
+    return 0;
 }
 
 } // namespace
@@ -361,23 +392,24 @@ int main(int argc, char** argv) {
         auto photo = kit::readFile(argv[3]);
         return photo && postWithCurlPost(argv[2], photo.value()) ? 0 : 1;
     }
+    // libcurl's set-up is not thread-safe: done here, before the server's threads and the transfers'.
+    curl_global_init(CURL_GLOBAL_ALL);
+    if (argc == 3 && std::string(argv[1]) == "--serve")
+        return serve(argv[2]);
+
     Reply reply = makeReply();
     if (!answersAreRight(ask(*vlXMLNode::nodeWithData(std::string_view(reply.text))), reply))
         fail("the tree answers the paths wrongly");
     registerXml(reply);
 
-    curl_global_init(CURL_GLOBAL_ALL);
     UploadServer server;
     if (!server.isListening())
         fail("cannot listen on 127.0.0.1");
     char folder[] = "/tmp/velarin-bench-XXXXXX";
     if (!::mkdtemp(folder))
         fail("cannot make a scratch folder");
-    PostRig rig{&server, makePhoto(), std::string(folder) + "/photo.jpg",
-                std::filesystem::read_symlink("/proc/self/exe").string()};
-    if (!kit::writeFileAtomically(rig.photoPath, rig.photo))
-        fail("cannot write " + rig.photoPath);
-    registerPosts(rig);
+    kit::Bytes photo = makePhoto();
+    registerPosts(server, photo, postCommands(server.url(), writePhoto(folder, photo)));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

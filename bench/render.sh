@@ -66,11 +66,13 @@ def commands(full):
         "libvips": ([vips, "--vips-export", photo, out("vips")] + (["--full"] if full else []), out("vips")),
     }
 
-# Each run in a Python process of its own: the peak of its children is the peak of that one export.
+# Each run in a Python process of its own: the peak of its children is the peak of that one export. The
+# time-out is timeout(1)'s: Python's own polls the child in steps of up to 50 ms, which would round the
+# times.
 measure = """
 import json, resource, subprocess, sys, time
 start = time.perf_counter()
-subprocess.run(sys.argv[2:], check=True, timeout=float(sys.argv[1]), stdout=subprocess.DEVNULL)
+subprocess.run(["timeout", "--kill-after=10", *sys.argv[1:]], check=True, stdout=subprocess.DEVNULL)
 wall = time.perf_counter() - start
 usage = resource.getrusage(resource.RUSAGE_CHILDREN)
 print(json.dumps({"wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "peak": usage.ru_maxrss}))
@@ -81,6 +83,8 @@ def run_once(command, output, timeout):
         os.remove(output)
     done = subprocess.run([sys.executable, "-c", measure, str(timeout), *command], capture_output=True, text=True)
     if done.returncode != 0 or not os.path.exists(output) or not os.path.getsize(output):
+        reason = done.stderr.strip().splitlines()[-1:] or ["no output"]
+        print(f"   failed: {' '.join(command)}: {reason[0]}")
         return None
     return json.loads(done.stdout)
 

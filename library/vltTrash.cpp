@@ -27,7 +27,7 @@ void vltTrash::setPropertyList(const kit::PlistDictionary* propertyList) {
 
 kit::ImagePtr vltTrash::icon() {
     if (!m_trashIcon) {
-        if (auto image = kit::decodeImageFile(kit::resourceDirectory() + "/trash.png"))
+        if (auto image = kit::decodeImageFile(kit::resourceDirectory() + "/images/trash.png"))
             m_trashIcon = image.value();
     }
     return m_trashIcon;

@@ -330,3 +330,13 @@ TEST(Album, BeachAlbumHoldsTheThirteenDemoPhotos) {
     }
     EXPECT_NE(beach->items()[0]->thumb()->pixelBytes(), beach->items()[1]->thumb()->pixelBytes());
 }
+
+TEST(Trash, IsNamedTrashAndShowsTheTrashImage) {
+    TemporaryHome home;
+    auto trash = vltTrash::trash();
+    EXPECT_EQ(trash->name(), "Trash");
+    EXPECT_EQ(trash->ID(), "Trash");
+    auto icon = trash->icon();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), (kit::Size{44, 44}));
+}

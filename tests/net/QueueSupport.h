@@ -77,7 +77,8 @@ public:
         : m_server([this](httplib::Server& routes) {
               auto handler = [this](const httplib::Request& request, httplib::Response& response) {
                   std::string name = request.matches[1];
-                  std::string photo = request.has_file("photo") ? request.get_file_value("photo").content : "";
+                  std::string photo =
+                      request.has_file("photo") ? request.get_file_value("photo").content : "";
                   hold(name, photo);
                   response.set_content(reply(name), "text/xml");
               };
@@ -125,6 +126,8 @@ private:
         std::unique_lock lock(m_mutex);
         m_arrivals.push_back(name);
         m_photos[name] = photo;
+        // A test waiting on the main loop for this arrival looks again only once the loop wakes.
+        kit::RunLoop::main().post([] {});
         m_changed.wait(lock, [&] { return m_releaseAll || m_released.count(name); });
     }
     std::string reply(const std::string& name) const {

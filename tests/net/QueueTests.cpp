@@ -25,7 +25,8 @@ protected:
     }
 };
 
-std::shared_ptr<vlDownload> makeRequest(const std::string& url, const std::shared_ptr<vlDownloadDelegate>& delegate,
+std::shared_ptr<vlDownload> makeRequest(const std::string& url,
+                                        const std::shared_ptr<vlDownloadDelegate>& delegate,
                                         std::shared_ptr<vlDownload> entry = std::make_shared<vlDownload>()) {
     entry->setURL(url);
     entry->setDelegate(delegate);

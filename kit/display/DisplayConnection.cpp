@@ -1,0 +1,26 @@
+#include "kit/display/DisplayConnection.h"
+
+#include "kit/foundation/RunLoop.h"
+
+#include <utility>
+
+namespace kit {
+
+DisplayConnection::DisplayConnection(RunLoop& loop, DisplayBackend& display, Handler handler)
+    : m_loop(loop), m_display(display), m_handler(std::move(handler)) {
+    m_loop.setEventSource([this](double maxWait) { return waitAndDispatch(maxWait); },
+                          [this] { m_display.wake(); });
+}
+
+DisplayConnection::~DisplayConnection() {
+    m_loop.setEventSource({}, {});
+}
+
+bool DisplayConnection::waitAndDispatch(double maxWait) {
+    bool arrived = m_display.waitForEvents(maxWait);
+    for (const InputEvent& event : m_display.takeEvents())
+        m_handler(event);
+    return arrived;
+}
+
+} // namespace kit

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kit/display/DisplayBackend.h"
+
+#include <functional>
+
+namespace kit {
+
+class RunLoop;
+
+/// Joins a display to a run loop while it lives: the loop waits for the display's events as it waits for
+/// its timers, hands each event to the handler, and a task posted from any thread wakes the display's
+/// wait. Make and destroy it on the loop's thread, and destroy it before the display closes.
+class DisplayConnection {
+public:
+    using Handler = std::function<void(const InputEvent&)>;
+
+    DisplayConnection(RunLoop& loop, DisplayBackend& display, Handler handler);
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+private:
+    bool waitAndDispatch(double maxWait);
+
+    RunLoop& m_loop;
+    DisplayBackend& m_display;
+    Handler m_handler;
+};
+
+} // namespace kit

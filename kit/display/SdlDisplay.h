@@ -1,0 +1,81 @@
+#pragma once
+
+#include "kit/display/DisplayBackend.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+
+// SDL's types stay out of this header, so that nothing but SdlDisplay.cpp sees SDL.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace kit {
+
+/// The desktop window, through SDL2. It shows each frame stretched over the window's drawable, so a
+/// HiDPI screen gets a sharp window of the same size. The mouse's left button is finger 0, touch-screen
+/// fingers follow, and losing the focus cancels the fingers that are down.
+class SdlDisplay final : public DisplayBackend {
+public:
+    explicit SdlDisplay(std::string title);
+    ~SdlDisplay() override;
+
+    bool waitForEvents(double maxWait) override;
+    std::vector<InputEvent> takeEvents() override;
+    void wake() override;
+
+    /// Draws the last frame into the renderer without presenting it and reads back what the window
+    /// would show, at the drawable's size.
+    Result<Frame> readWindowPixels();
+
+protected:
+    Result<void> openWindow() override;
+    Result<void> resizeWindow() override;
+    void closeWindow() override;
+    Result<void> showFrame(const Frame& frame) override;
+    void textInputChanged(bool active) override;
+
+private:
+    using TouchKey = std::pair<std::int64_t, std::int64_t>; // SDL's touch device and finger ids
+    struct Touch {
+        int finger = 0;
+        Point location;
+    };
+
+    /// Translates every event SDL has queued; answers whether any became an input event or a wake.
+    bool drainEvents();
+    bool handle(SDL_Event& event);
+    bool handleMouse(const SDL_Event& event);
+    bool handleTouch(const SDL_Event& event);
+    bool handleWindowEvent(const SDL_Event& event);
+    bool handleDrop(SDL_Event& event);
+    void queue(InputEvent event);
+    Point pointFromWindow(int x, int y) const;
+    int lowestFreeFinger() const;
+    Result<void> uploadFrame(const Frame& frame);
+    Result<void> render();
+    void destroyTexture();
+
+    std::string m_title;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    int m_textureWidth = 0;
+    int m_textureHeight = 0;
+    Frame::Format m_textureFormat = Frame::Format::opaque;
+    std::deque<InputEvent> m_events;
+    bool m_mouseDown = false;
+    Point m_mouseLocation;
+    std::map<TouchKey, Touch> m_touches;
+    std::vector<std::string> m_droppedPaths;
+    bool m_dropping = false;
+    std::atomic<std::uint32_t> m_wakeEventType = 0; // 0 while SDL is not running
+    std::atomic<bool> m_wakePending = false;
+};
+
+} // namespace kit
