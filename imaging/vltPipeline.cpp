@@ -152,7 +152,9 @@ void vltPipeline::processHiLoIfNeeded(const vltFilterSettings& settings) {
     m_hiLoSettings = settings;
     m_currentImage.reset();
     ++m_hiLoPasses;
-    m_hilo = vlContext::sixteenBitContextWithSize(m_source->size());
+    // The working image keeps its 8.8 levels; the conversion reads their high bytes.
+    if (!m_hilo)
+        m_hilo = vlContext::sixteenBitContextWithSize(m_source->size());
     std::size_t pixelCount = std::size_t(m_hilo->width()) * std::size_t(m_hilo->height());
     std::uint16_t* working = m_hilo->data16();
 
@@ -171,11 +173,6 @@ void vltPipeline::processHiLoIfNeeded(const vltFilterSettings& settings) {
         // Only the HiLo filters read the split, so a render without them never makes it.
         splitIfNeeded();
         filter->processData(working, pixelCount, m_split->high(), m_split->low(), settings);
-    }
-    for (std::size_t i = 0; i < pixelCount * 4; i += 4) {
-        working[i] >>= 8;
-        working[i + 1] >>= 8;
-        working[i + 2] >>= 8;
     }
 }
 
@@ -202,15 +199,15 @@ void vltPipeline::convertIfNeeded(const vltFilterSettings& settings) {
         auto reds = byteTable(m_lookup.reds), greens = byteTable(m_lookup.greens),
              blues = byteTable(m_lookup.blues);
         for (std::size_t i = 0; i < pixelCount * 4; i += 4) {
-            output[i] = reds[working[i] & 0xFF];
-            output[i + 1] = greens[working[i + 1] & 0xFF];
-            output[i + 2] = blues[working[i + 2] & 0xFF];
+            output[i] = reds[working[i] >> 8];
+            output[i + 1] = greens[working[i + 1] >> 8];
+            output[i + 2] = blues[working[i + 2] >> 8];
         }
     } else {
         for (std::size_t i = 0; i < pixelCount * 4; i += 4) {
-            output[i] = std::uint8_t(working[i]);
-            output[i + 1] = std::uint8_t(working[i + 1]);
-            output[i + 2] = std::uint8_t(working[i + 2]);
+            output[i] = std::uint8_t(working[i] >> 8);
+            output[i + 1] = std::uint8_t(working[i + 1] >> 8);
+            output[i + 2] = std::uint8_t(working[i + 2] >> 8);
         }
     }
     m_convertedLookup = wanted;
