@@ -22,12 +22,12 @@ void vlDownloadManager::addTransfer(const std::shared_ptr<vlDownload>& entry) {
 void vlDownloadManager::updateQueue() {
     bool removesAtOnce = queueRemovalMode() == QueueRemovalMode::atOnce;
     m_activeTransfer.reset();
-    // Beginning an entry may change the list, so the pass walks a copy.
+    // Completed entries leave the list during the pass, so it walks a copy.
     const auto snapshot = m_transfers;
     for (const auto& entry : snapshot) {
         if (entry->completed()) {
             if (removesAtOnce)
-                remove(entry);
+                std::erase(m_transfers, entry);
         } else if (entry->ready() && !m_activeTransfer) {
             entry->begin();
             m_activeTransfer = entry;
@@ -38,10 +38,6 @@ void vlDownloadManager::updateQueue() {
     if (!m_activeTransfer && !removesAtOnce)
         removeCompleted();
     vlTransferDisplay::update();
-}
-
-void vlDownloadManager::remove(const std::shared_ptr<vlDownload>& entry) {
-    std::erase(m_transfers, entry);
 }
 
 void vlDownloadManager::removeCompleted() {

@@ -41,7 +41,6 @@ protected:
     vlDownloadManager() = default;
 
 private:
-    void remove(const std::shared_ptr<vlDownload>& entry);
     void removeCompleted();
 
     std::vector<std::shared_ptr<vlDownload>> m_transfers;

@@ -38,9 +38,8 @@ kit::Result<std::string> reserveFreeName(const std::string& album) {
     return kit::makeError("file", "no free file name in '" + album + "'");
 }
 
-/// Writes the photo into the album and answers its path.
-kit::Result<std::string> saveToAlbum(const kit::Image& image) {
-    std::string album = vlFakeUpload::savedPhotosAlbumDirectory();
+/// Writes the photo into the album folder and answers its path.
+kit::Result<std::string> saveToAlbum(const kit::Image& image, const std::string& album) {
     if (auto made = kit::createDirectories(album); !made)
         return made.error();
     auto encoded = kit::encodeJpeg(image, vlFakeUpload::kJpegQuality);
@@ -73,8 +72,8 @@ void vlFakeUpload::pipelineFinishedRendering(vltPipeline& pipeline) {
         m_saving = true;
         // Encoding and writing would stall the interface; the rendering queue does them in turn.
         std::weak_ptr<vlFakeUpload> weak = std::static_pointer_cast<vlFakeUpload>(self());
-        kit::WorkQueue::shared().submit([weak, image] {
-            auto saved = saveToAlbum(*image);
+        kit::WorkQueue::shared().submit([weak, image, album = savedPhotosAlbumDirectory()] {
+            auto saved = saveToAlbum(*image, album);
             kit::RunLoop::main().post([weak, saved] {
                 if (auto entry = weak.lock())
                     entry->imageDidFinishSaving(saved);

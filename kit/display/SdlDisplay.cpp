@@ -274,18 +274,18 @@ bool SdlDisplay::handleTouch(const SDL_Event& event) {
         return false;
     TouchKey key{touch.touchId, touch.fingerId};
     Point location{touch.x * pointSize().width, touch.y * pointSize().height};
-    auto found = m_touches.find(key);
+    auto found = findTouch(key);
     if (event.type == SDL_FINGERDOWN) {
         if (found != m_touches.end())
             return false;
         int finger = lowestFreeFinger();
-        m_touches.emplace(key, Touch{finger, location});
+        m_touches.emplace(finger, Touch{key, location});
         queue(InputEvent::fingerDown(finger, location));
         return true;
     }
     if (found == m_touches.end())
         return false;
-    int finger = found->second.finger;
+    int finger = found->first;
     if (event.type == SDL_FINGERMOTION) {
         found->second.location = location;
         queue(InputEvent::fingerMove(finger, location));
@@ -306,8 +306,8 @@ bool SdlDisplay::handleWindowEvent(const SDL_Event& event) {
         bool cancelled = m_mouseDown || !m_touches.empty();
         if (m_mouseDown)
             queue(InputEvent::fingerCancel(0, m_mouseLocation));
-        for (const auto& [key, touch] : m_touches)
-            queue(InputEvent::fingerCancel(touch.finger, touch.location));
+        for (const auto& [finger, touch] : m_touches)
+            queue(InputEvent::fingerCancel(finger, touch.location));
         m_mouseDown = false;
         m_touches.clear();
         return cancelled;
@@ -360,14 +360,15 @@ Point SdlDisplay::pointFromWindow(int x, int y) const {
 }
 
 int SdlDisplay::lowestFreeFinger() const {
-    auto taken = [this](int finger) {
-        return std::any_of(m_touches.begin(), m_touches.end(),
-                           [finger](const auto& entry) { return entry.second.finger == finger; });
-    };
     int finger = 1;
-    while (taken(finger))
+    for (auto entry = m_touches.begin(); entry != m_touches.end() && entry->first == finger; ++entry)
         ++finger;
     return finger;
+}
+
+std::map<int, SdlDisplay::Touch>::iterator SdlDisplay::findTouch(TouchKey key) {
+    return std::find_if(m_touches.begin(), m_touches.end(),
+                        [&key](const auto& entry) { return entry.second.key == key; });
 }
 
 Result<void> SdlDisplay::uploadFrame(const Frame& frame) {

@@ -43,7 +43,7 @@ protected:
 private:
     using TouchKey = std::pair<std::int64_t, std::int64_t>; // SDL's touch device and finger ids
     struct Touch {
-        int finger = 0;
+        TouchKey key;
         Point location;
     };
 
@@ -57,6 +57,7 @@ private:
     void queue(InputEvent event);
     Point pointFromWindow(int x, int y) const;
     int lowestFreeFinger() const;
+    std::map<int, Touch>::iterator findTouch(TouchKey key);
     Result<void> uploadFrame(const Frame& frame);
     Result<void> render();
     void destroyTexture();
@@ -71,7 +72,7 @@ private:
     std::deque<InputEvent> m_events;
     bool m_mouseDown = false;
     Point m_mouseLocation;
-    std::map<TouchKey, Touch> m_touches;
+    std::map<int, Touch> m_touches; // by finger number
     std::vector<std::string> m_droppedPaths;
     bool m_dropping = false;
     std::atomic<std::uint32_t> m_wakeEventType = 0; // 0 while SDL is not running

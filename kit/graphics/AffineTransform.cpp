@@ -20,8 +20,8 @@ AffineTransform AffineTransform::rotation(double radians) {
 
 AffineTransform AffineTransform::concat(const AffineTransform& other) const {
     const AffineTransform& o = other;
-    return {a * o.a + b * o.c,         a * o.b + b * o.d,         c * o.a + d * o.c,
-            c * o.b + d * o.d,         tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 std::optional<AffineTransform> AffineTransform::inverted() const {

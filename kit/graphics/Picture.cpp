@@ -25,7 +25,8 @@ constexpr std::size_t maximumPngFileBytes = std::size_t(64) << 20;
 Result<void> checkPictureSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0)
         return makeError("picture", "a picture needs at least one pixel");
-    if (width > maximumSurfaceLength || height > maximumSurfaceLength || width * height > maximumPicturePixels)
+    if (width > maximumSurfaceLength || height > maximumSurfaceLength ||
+        width * height > maximumPicturePixels)
         return makeError("picture", "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
                                         " pixels is too large");
     return {};
@@ -150,7 +151,7 @@ Result<PicturePtr> Picture::fromImage(const Image& image, double scale) {
     return PicturePtr(new Picture(surface, scale));
 }
 
-Result<PicturePtr> Picture::draw(Size size, double scale, const DrawFunction& draw) {
+Result<PicturePtr> Picture::draw(Size size, double scale, const DrawFunction& drawing) {
     if (auto valid = checkScale(scale); !valid)
         return valid.error();
     double width = std::ceil(size.width * scale), height = std::ceil(size.height * scale);
@@ -165,7 +166,7 @@ Result<PicturePtr> Picture::draw(Size size, double scale, const DrawFunction& dr
     }
     PicturePtr picture(new Picture(surface, scale));
     cairo_t* cairo = cairo_create(surface);
-    draw(cairo);
+    drawing(cairo);
     cairo_destroy(cairo);
     cairo_surface_flush(surface);
     return picture;

@@ -46,7 +46,7 @@ public:
     static Result<PicturePtr> fromImage(const Image& image, double scale = 1);
 
     /// A transparent picture of size points at scale pixels per point, drawn by draw.
-    static Result<PicturePtr> draw(Size size, double scale, const DrawFunction& draw);
+    static Result<PicturePtr> draw(Size size, double scale, const DrawFunction& drawing);
 
     ~Picture();
     Picture(const Picture&) = delete;

@@ -44,9 +44,9 @@ struct TextStyle {
     std::optional<TextShadow> shadow = std::nullopt;
 };
 
-// Text is any string: bytes that are not UTF-8 show as U+FFFD. A box narrower than zero holds nothing.
-// A box lower than one line still shows one line: its height only limits how many lines follow the
-// first. An empty string takes no room.
+// Text is any string: bytes that are not UTF-8 show as U+FFFD. An empty string takes no room, and a box
+// of no width (zero, negative or not a number) holds nothing. A box lower than one line still shows one
+// line: its height only limits how many lines follow the first.
 
 /// The size of the text on lines that end only at its line breaks.
 Size textSize(const std::string& text, const Font& font);

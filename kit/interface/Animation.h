@@ -17,6 +17,19 @@ namespace kit {
 /// local time is the time since beginTime plus timeOffset, wrapped round the active duration, so an
 /// offset shifts the phase without changing how long the animation runs. Each repetition takes
 /// duration seconds forwards, and as long again backwards when it autoreverses.
+///
+/// An added animation's life on its layer ("removal" includes replacement under the same key and the
+/// layer going away):
+///
+/// | State   | Shows                                    | Left by                                      |
+/// |---------|------------------------------------------|----------------------------------------------|
+/// | Waiting | nothing; its first state if filled       | beginTime → Running                          |
+/// |         | backwards                                | removal → gone, completion(false)            |
+/// | Running | its value at the time                    | its end → completion(true), then gone, or    |
+/// |         |                                          | Kept if not removedOnCompletion              |
+/// |         |                                          | removal → gone, completion(false)            |
+/// | Kept    | its last state if filled forwards, else  | removal → gone, with no second completion    |
+/// |         | nothing                                  |                                              |
 class Animation {
 public:
     /// Called on the main run loop once per added animation: finished is true when it ran to its end,

@@ -22,7 +22,9 @@ public:
     const std::vector<double>& keyTimes() const { return m_keyTimes; }
     void setKeyTimes(std::vector<double> times) { m_keyTimes = std::move(times); }
     const std::vector<TimingFunction>& timingFunctions() const { return m_timingFunctions; }
-    void setTimingFunctions(std::vector<TimingFunction> functions) { m_timingFunctions = std::move(functions); }
+    void setTimingFunctions(std::vector<TimingFunction> functions) {
+        m_timingFunctions = std::move(functions);
+    }
 
     AnimationValue valueAt(double progress, const AnimationValue& underlying) const override;
     bool holdsOnly(std::size_t kind) const override;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ enum class ContentsGravity { resize, resizeAspect, resizeAspectFill, center };
 ///
 /// Its own drawing goes into a backing store at the compositing scale, made again only when it was
 /// marked with setNeedsDisplay() or its size or the scale changed; moving, fading or animating the
-/// layer composites the stored pixels again without drawing.
+/// layer composites the stored pixels again without drawing. A layer that is only moved lands on
+/// whole device pixels, so its pixels are copied rather than resampled.
 ///
 /// Changes of the animatable properties (position, bounds, anchorPoint, transform, sublayerTransform,
 /// opacity) of a layer that is in a tree animate implicitly, as the current Transaction says, unless
@@ -184,21 +186,29 @@ private:
 
     static std::optional<Property> propertyNamed(const std::string& name);
     static const char* nameOf(Property property);
-    static std::size_t kindOf(Property property);
     static AnimationValue valueIn(const AnimatableValues& values, Property property);
     static void setValueIn(AnimatableValues& values, Property property, const AnimationValue& value);
 
+    /// Maps the bounds coordinates into the superlayer's, before its sublayer transform.
+    static AffineTransform placement(const AnimatableValues& values);
+    /// The sublayer transform about the anchor point, in bounds coordinates.
+    static AffineTransform sublayerPlacement(const AnimatableValues& values);
+
     void changeProperty(Property property, const AnimationValue& value);
     bool animatesImplicitly() const;
-    void attach(AttachedAnimation attached);
-    void detach(std::size_t index, bool finished);
+    void attach(AttachedAnimation attached, double now);
+    /// Takes the animation off; its completion hears it did not finish unless it already ended.
+    void detach(std::size_t index);
     void animationReachedEnd(const std::shared_ptr<Animation>& animation);
     PicturePtr snapshot(double time);
     /// The running transition and its progress at time, if any.
     const AttachedAnimation* activeTransition(double time, double& progress) const;
     bool isAnimating(double time) const;
 
-    void insertDetached(std::shared_ptr<Layer> layer, std::size_t index);
+    /// Takes layer from where it was, to become a sublayer here; false when it cannot.
+    bool adopt(const std::shared_ptr<Layer>& layer);
+    void insertAdopted(std::shared_ptr<Layer> layer, std::size_t index);
+    std::optional<std::size_t> indexOf(const Layer* sublayer) const;
     bool contains(const Layer* layer) const;
     void sublayersChanged();
     /// Notes that the tree must be composited again.

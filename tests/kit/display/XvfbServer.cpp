@@ -39,8 +39,8 @@ void XvfbServer::start() {
     // Only the writing end passes to Xvfb, which writes the display number into it when it is ready.
     ::fcntl(ready[1], F_SETFD, 0);
     std::string readyFd = std::to_string(ready[1]);
-    std::vector<std::string> arguments = {"Xvfb",   "-displayfd",  readyFd, "-screen", "0",
-                                          "1280x800x24", "-nolisten", "tcp"};
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd",  readyFd,     "-screen",
+                                          "0",    "1280x800x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

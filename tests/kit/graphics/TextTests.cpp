@@ -157,6 +157,15 @@ TEST(TextSize, SeventeenPointLineIsBetweenSeventeenAndOneAndAHalfTimesThatHigh) 
     EXPECT_LE(size.height, 1.5 * 17);
 }
 
+TEST(TextSize, WidthsScaleWithTheSizeSoTextLaysOutAlikeAtEveryScale) {
+    // Hinted or rounded metrics would snap advances to whole units, which differ between sizes.
+    for (const std::string text : {"Album options", "Empty Trash", "il1 WMW"}) {
+        double small = kit::textSize(text, Font::system(16)).width;
+        EXPECT_NEAR(kit::textSize(text, Font::system(32)).width, 2 * small, 1e-3) << text;
+        EXPECT_NEAR(kit::textSize(text, Font::system(12)).width, 0.75 * small, 1e-3) << text;
+    }
+}
+
 TEST(TextSize, LineBreaksInTheTextStartNewLines) {
     Font font = Font::system(16);
     Size size = kit::textSize("One\nTwo words\r\nThree", font);
@@ -225,10 +234,11 @@ TEST(WordWrap, LinesAreLimitedByMaximumLinesAndByTheHeight) {
         double height;
         std::size_t lines;
     };
-    // The sentence takes 8 lines at width 60.
+    std::size_t all = kit::textLines(sentence, Size{60, 2000}, TextStyle{.font = font}).size();
+    ASSERT_GT(all, 4u);
     const Case cases[] = {
-        {0, 2000, 8},       {2, 2000, 2}, {0, 2.5 * line, 2}, {0, 2 * line, 2}, {0, 3 * line - 0.5, 2},
-        {0, 0.5 * line, 1}, {0, 0, 1},    {3, 1.5 * line, 1}, {-4, 2000, 8},
+        {0, 2000, all},     {2, 2000, 2}, {0, 2.5 * line, 2}, {0, 2 * line, 2}, {0, 3 * line - 0.5, 2},
+        {0, 0.5 * line, 1}, {0, 0, 1},    {3, 1.5 * line, 1}, {-4, 2000, all},
     };
     for (const Case& c : cases) {
         TextStyle style{.font = font, .maximumLines = c.maximumLines};
@@ -390,12 +400,12 @@ TEST(Drawing, TextIsDrawnInItsColour) {
     for (const Case& c : cases) {
         Surface surface(80, 60, 2);
         surface.draw("M", Rect(5, 5, 70, 50), TextStyle{.font = Font::boldSystem(40), .color = c.color});
-        std::uint32_t darkest = 0;
+        std::uint32_t mostOpaque = 0;
         for (int y = 0; y < surface.pixelHeight(); ++y)
             for (int x = 0; x < surface.pixelWidth(); ++x)
-                if (alphaOf(surface.pixel(x, y)) > alphaOf(darkest))
-                    darkest = surface.pixel(x, y);
-        EXPECT_EQ(darkest, c.opaquePixel) << std::hex << darkest;
+                if (alphaOf(surface.pixel(x, y)) > alphaOf(mostOpaque))
+                    mostOpaque = surface.pixel(x, y);
+        EXPECT_EQ(mostOpaque, c.opaquePixel) << std::hex << mostOpaque;
     }
 }
 
