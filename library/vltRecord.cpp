@@ -52,30 +52,26 @@ std::optional<kit::PlistDictionary> vltRecord::readPropertyList(const std::strin
 
 std::shared_ptr<vltRecord> vltRecord::recordForID(const std::string& recordClass, const std::string& ID,
                                                   const Factory& make) {
-    if (ID.empty())
-        return nullptr;
-    Registry& registry = dictionaryForRecordClass(recordClass);
-    if (auto found = registry.find(ID); found != registry.end())
-        return found->second;
-    auto list = readPropertyList(recordClass, ID);
-    std::shared_ptr<vltRecord> record = make();
-    record->setPropertyList(list ? &*list : nullptr);
-    registry[ID] = record;
-    return record;
+    return loadRecord(recordClass, ID, make, false);
 }
 
 std::shared_ptr<vltRecord> vltRecord::storedRecordForID(const std::string& recordClass, const std::string& ID,
                                                         const Factory& make) {
+    return loadRecord(recordClass, ID, make, true);
+}
+
+std::shared_ptr<vltRecord> vltRecord::loadRecord(const std::string& recordClass, const std::string& ID,
+                                                 const Factory& make, bool onlyStored) {
     if (ID.empty())
         return nullptr;
     Registry& registry = dictionaryForRecordClass(recordClass);
     if (auto found = registry.find(ID); found != registry.end())
         return found->second;
     auto list = readPropertyList(recordClass, ID);
-    if (!list)
+    if (!list && onlyStored)
         return nullptr;
     std::shared_ptr<vltRecord> record = make();
-    record->setPropertyList(&*list);
+    record->setPropertyList(list ? &*list : nullptr);
     registry[ID] = record;
     return record;
 }

@@ -73,6 +73,9 @@ protected:
     }
 
 private:
+    static std::shared_ptr<vltRecord> loadRecord(const std::string& recordClass, const std::string& ID,
+                                                 const Factory& make, bool onlyStored);
+
     std::string m_ID;
     bool m_needsToSave = false;
 };
