@@ -51,6 +51,35 @@ std::optional<std::string> keyName(SDL_Keycode key) {
     }
 }
 
+/// Starts SDL's video once and keeps it for the life of the process: quitting would unload the graphics
+/// driver and leave the memory it keeps for the process unreachable. Answers the wake event's type.
+Result<std::uint32_t> startVideo() {
+    static std::uint32_t wakeEventType = 0;
+    if (wakeEventType != 0)
+        return wakeEventType;
+    // Closing the window is a quit event of its own; SDL_QUIT then comes only from signals.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return sdlError("cannot open a window");
+    std::uint32_t registered = SDL_RegisterEvents(1);
+    if (registered == std::uint32_t(-1)) {
+        Error error = sdlError("cannot register the wake event");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return error;
+    }
+    wakeEventType = registered;
+    return wakeEventType;
+}
+
+/// Drops what SDL still holds for a window that is gone, freeing the paths of dropped files.
+void discardPendingEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT)
+            SDL_free(event.drop.file);
+    }
+}
+
 } // namespace
 
 SdlDisplay::SdlDisplay(std::string title) : m_title(std::move(title)) {}
@@ -71,7 +100,7 @@ bool SdlDisplay::waitForEvents(double maxWait) {
         if (arrived)
             return true;
         double remaining = maxWait - Seconds(std::chrono::steady_clock::now() - start).count();
-        if (remaining <= 0)
+        if (!(remaining > 0))
             return false;
         SDL_Event event;
         bool got = remaining >= kLongestTimedWait
@@ -126,15 +155,9 @@ Result<Frame> SdlDisplay::readWindowPixels() {
 }
 
 Result<void> SdlDisplay::openWindow() {
-    // Closing the only window then arrives as SDL_QUIT, which becomes the one quit event.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return sdlError("cannot open a window (without a display, run headless)");
-    std::uint32_t wakeType = SDL_RegisterEvents(1);
-    if (wakeType == std::uint32_t(-1)) {
-        closeWindow();
-        return sdlError("cannot register the wake event");
-    }
+    auto started = startVideo();
+    if (!started)
+        return started.error();
     m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth(),
                                 pixelHeight(), SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_window)
@@ -146,7 +169,7 @@ Result<void> SdlDisplay::openWindow() {
     }
     // SDL starts with text input on; it stays off until a text field asks for it.
     textInputChanged(isTextInputActive());
-    m_wakeEventType = wakeType;
+    m_wakeEventType = started.value();
     return {};
 }
 
@@ -165,12 +188,12 @@ void SdlDisplay::closeWindow() {
         SDL_DestroyWindow(m_window);
     m_renderer = nullptr;
     m_window = nullptr;
+    discardPendingEvents();
     m_mouseDown = false;
     m_touches.clear();
     m_droppedPaths.clear();
     m_dropping = false;
     m_wakePending = false;
-    SDL_Quit();
 }
 
 Result<void> SdlDisplay::showFrame(const Frame& frame) {
@@ -208,8 +231,9 @@ bool SdlDisplay::handle(SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
         return handleMouse(event);
+    case SDL_MOUSEWHEEL:
+        return handleWheel(event.wheel);
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
@@ -240,17 +264,6 @@ bool SdlDisplay::handle(SDL_Event& event) {
 
 bool SdlDisplay::handleMouse(const SDL_Event& event) {
     // SDL also reports touches as a mouse; they arrive as fingers of their own.
-    if (event.type == SDL_MOUSEWHEEL) {
-        const SDL_MouseWheelEvent& wheel = event.wheel;
-        if (wheel.which == SDL_TOUCH_MOUSEID)
-            return false;
-        double direction = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        // Turning the wheel away from the user shows what is above, as dragging the content down would.
-        queue(InputEvent::scroll(pointFromWindow(wheel.mouseX, wheel.mouseY),
-                                 -wheel.preciseX * direction * kPointsPerWheelNotch,
-                                 wheel.preciseY * direction * kPointsPerWheelNotch));
-        return true;
-    }
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
             return false;
@@ -265,6 +278,17 @@ bool SdlDisplay::handleMouse(const SDL_Event& event) {
     m_mouseDown = down;
     m_mouseLocation = pointFromWindow(button.x, button.y);
     queue(down ? InputEvent::fingerDown(0, m_mouseLocation) : InputEvent::fingerUp(0, m_mouseLocation));
+    return true;
+}
+
+bool SdlDisplay::handleWheel(const SDL_MouseWheelEvent& wheel) {
+    if (wheel.which == SDL_TOUCH_MOUSEID)
+        return false;
+    double direction = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    // Turning the wheel away from the user shows what is above, as dragging the content down would.
+    queue(InputEvent::scroll(pointFromWindow(wheel.mouseX, wheel.mouseY),
+                             -wheel.preciseX * direction * kPointsPerWheelNotch,
+                             wheel.preciseY * direction * kPointsPerWheelNotch));
     return true;
 }
 
@@ -302,6 +326,9 @@ bool SdlDisplay::handleWindowEvent(const SDL_Event& event) {
         if (m_texture && render())
             SDL_RenderPresent(m_renderer);
         return false;
+    case SDL_WINDOWEVENT_CLOSE:
+        queue(InputEvent::quit());
+        return true;
     case SDL_WINDOWEVENT_FOCUS_LOST: {
         bool cancelled = m_mouseDown || !m_touches.empty();
         if (m_mouseDown)

@@ -14,12 +14,14 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_MouseWheelEvent;
 
 namespace kit {
 
 /// The desktop window, through SDL2. It shows each frame stretched over the window's drawable, so a
 /// HiDPI screen gets a sharp window of the same size. The mouse's left button is finger 0, touch-screen
-/// fingers follow, and losing the focus cancels the fingers that are down.
+/// fingers follow, and losing the focus cancels the fingers that are down. SDL's video, once started,
+/// stays for the life of the process; closing destroys only the window.
 class SdlDisplay final : public DisplayBackend {
 public:
     explicit SdlDisplay(std::string title);
@@ -51,6 +53,7 @@ private:
     bool drainEvents();
     bool handle(SDL_Event& event);
     bool handleMouse(const SDL_Event& event);
+    bool handleWheel(const SDL_MouseWheelEvent& wheel);
     bool handleTouch(const SDL_Event& event);
     bool handleWindowEvent(const SDL_Event& event);
     bool handleDrop(SDL_Event& event);

@@ -27,17 +27,28 @@ constexpr kit::Size portrait{320, 480};
 
 class SdlDisplayTests : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!xvfb.isRunning())
-            GTEST_SKIP() << "Skipping the window test: " << xvfb.failure();
-        ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    // One server for every test of the process: SDL stays connected to the first display it opened on.
+    static void SetUpTestSuite() {
+        xvfb = new display_testing::XvfbServer;
+        if (!xvfb->isRunning())
+            return;
+        ::setenv("DISPLAY", xvfb->display().c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::unsetenv("WAYLAND_DISPLAY");
+    }
+    static void TearDownTestSuite() {
+        delete xvfb;
+        xvfb = nullptr;
+    }
+
+    void SetUp() override {
+        if (!xvfb->isRunning())
+            GTEST_SKIP() << "Skipping the window test: " << xvfb->failure();
         auto opened = display.open(landscape, 2);
         ASSERT_TRUE(opened) << opened.error().describe();
     }
 
-    display_testing::XvfbServer xvfb;
+    static inline display_testing::XvfbServer* xvfb = nullptr;
     kit::SdlDisplay display{"Velarin touch test"};
 };
 
@@ -208,7 +219,8 @@ TEST_F(SdlDisplayTests, SdlEventsBecomeInputEventsInPoints) {
         {"file dropped alone",
          drop(SDL_DROPFILE, "/photos/three.jpg"),
          {InputEvent::filesDropped({"/photos/three.jpg"})}},
-        {"quit", plain(SDL_QUIT), {InputEvent::quit()}},
+        {"window closed", windowEvent(SDL_WINDOWEVENT_CLOSE), {InputEvent::quit()}},
+        {"quit signal", plain(SDL_QUIT), {InputEvent::quit()}},
     };
     display.startTextInput();
     ASSERT_TRUE(display.takeEvents().empty()) << "nothing translatable happened yet";

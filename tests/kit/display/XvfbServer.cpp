@@ -6,12 +6,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace display_testing {
 
@@ -45,34 +43,48 @@ void XvfbServer::start() {
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // The server must not outlive a test that crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+        int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execvp("Xvfb", argv.data());
+        ::_exit(127);
+    }
     ::close(ready[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         ::close(ready[0]);
-        m_failure = "cannot run Xvfb (" + kit::errnoMessage(spawned) + "); scripts/setup installs it";
+        m_failure = "cannot start a process: " + kit::errnoMessage(errno);
         return;
     }
     m_pid = pid;
     std::string number;
+    bool serverExited = false;
     for (;;) {
         pollfd waiting{ready[0], POLLIN, 0};
         if (::poll(&waiting, 1, kStartupTimeoutMilliseconds) <= 0)
             break;
         char c;
-        if (::read(ready[0], &c, 1) != 1 || c == '\n')
+        ssize_t got = ::read(ready[0], &c, 1);
+        serverExited = got == 0;
+        if (got != 1 || c == '\n')
             break;
         number += c;
     }
     ::close(ready[0]);
-    if (number.empty()) {
+    if (number.empty() || serverExited) {
+        int status = 0;
+        if (serverExited && ::waitpid(m_pid, &status, 0) == m_pid)
+            m_pid = -1;
         stop();
-        m_failure = "Xvfb started but never became ready (no permission for /tmp/.X11-unix?)";
+        m_failure = serverExited && WIFEXITED(status) && WEXITSTATUS(status) == 127
+                        ? "Xvfb is not installed (scripts/setup installs it)"
+                        : "Xvfb did not become ready (no permission for /tmp/.X11-unix?)";
         return;
     }
     m_display = ":" + number;
