@@ -34,7 +34,8 @@ void importWithVelarin() {
 
 void writeSquare(VipsImage* preview, int side, const std::string& path) {
     VipsImage* square = nullptr;
-    if (vips_thumbnail_image(preview, &square, side, "height", side, "crop", VIPS_INTERESTING_CENTRE, nullptr) ||
+    if (vips_thumbnail_image(preview, &square, side, "height", side, "crop", VIPS_INTERESTING_CENTRE,
+                             nullptr) ||
         vips_jpegsave(square, path.c_str(), "Q", 80, nullptr))
         vips_error_exit("square");
     g_object_unref(square);

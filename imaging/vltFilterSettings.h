@@ -21,12 +21,14 @@ public:
     /// The number under key in the filter's preset; 0 when missing.
     float valueForKey(const std::string& filterName, const std::string& key) const;
     /// The curve under key in the filter's preset; nullptr when missing.
-    std::shared_ptr<const vltCurvesChannel> curveForKey(const std::string& filterName, const std::string& key) const;
+    std::shared_ptr<const vltCurvesChannel> curveForKey(const std::string& filterName,
+                                                        const std::string& key) const;
 
     /// Records values directly; tests and renders that need no item use this.
     void setDefault(const std::string& filterName, bool isDefault);
     void setValue(const std::string& filterName, const std::string& key, float value);
-    void setCurve(const std::string& filterName, const std::string& key, std::shared_ptr<const vltCurvesChannel> curve);
+    void setCurve(const std::string& filterName, const std::string& key,
+                  std::shared_ptr<const vltCurvesChannel> curve);
 
 private:
     struct FilterValues {
