@@ -30,6 +30,10 @@ public:
 
     /// Whether the responder takes key input when asked to; false unless overridden.
     virtual bool canBecomeFirstResponder() const { return false; }
+    /// Told once the responder has become the window's key input receiver.
+    virtual void didBecomeFirstResponder() {}
+    /// Told once the responder has stopped being it, also when another responder took its place.
+    virtual void didResignFirstResponder() {}
     /// Typed text, delivered to the first responder.
     virtual void insertText(const std::string& text);
     /// The backspace key, delivered to the first responder.

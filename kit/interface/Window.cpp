@@ -137,6 +137,19 @@ std::shared_ptr<View> Window::firstResponder() const {
     return responder && responder->window() == this ? responder : nullptr;
 }
 
+void Window::setFirstResponder(const std::shared_ptr<View>& responder) {
+    std::shared_ptr<View> previous = firstResponder();
+    if (previous == responder)
+        return;
+    m_firstResponder = responder;
+    if (previous)
+        previous->didResignFirstResponder();
+    if (responder)
+        responder->didBecomeFirstResponder();
+    if (m_textInputHandler && !previous != !responder)
+        m_textInputHandler(responder != nullptr);
+}
+
 // Output
 
 bool Window::needsComposite() const {

@@ -42,6 +42,11 @@ public:
     void handleKey(const std::string& name);
     /// The view that takes key input; none while no view in this window has asked for it.
     std::shared_ptr<View> firstResponder() const;
+    /// Called with true when a view starts taking key input and with false when none takes it any
+    /// more, so the display can start and stop text input.
+    void setTextInputHandler(std::function<void(bool wanted)> handler) {
+        m_textInputHandler = std::move(handler);
+    }
 
     // Output.
     /// Whether the screen may look different from when it was last composited.
@@ -59,7 +64,7 @@ private:
         int count = 0;
     };
 
-    void setFirstResponder(std::shared_ptr<View> responder) { m_firstResponder = responder; }
+    void setFirstResponder(const std::shared_ptr<View>& responder);
     void fingerBegan(int finger, Point location, double now);
     int tapCountAt(Point location, double now) const;
     bool isBusy(const View* view) const;
@@ -70,6 +75,7 @@ private:
     std::map<int, std::shared_ptr<Touch>> m_touches;
     Tap m_lastTap;
     std::weak_ptr<View> m_firstResponder;
+    std::function<void(bool)> m_textInputHandler;
 };
 
 } // namespace kit
