@@ -94,6 +94,11 @@ void View::removeFromSuperview() {
         return;
     // Holding ourselves keeps this view alive while the superview lets go of it.
     std::shared_ptr<View> self = shared_from_this();
+    // A view leaving its window gives up the keyboard, whether it or one of its subviews held it.
+    if (Window* window = this->window()) {
+        if (auto responder = window->firstResponder(); responder && responder->isDescendantOf(this))
+            window->setFirstResponder(nullptr);
+    }
     superview->m_subviews.erase(superview->m_subviews.begin() + std::ptrdiff_t(superview->indexOf(this)));
     m_superview = nullptr;
     m_layer->removeFromSuperlayer();

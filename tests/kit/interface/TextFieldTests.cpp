@@ -115,6 +115,15 @@ TEST_F(TextFieldTest, TapTakesKeyboardAndEscapeGivesItUp) {
     EXPECT_EQ(textInputRequests, (std::vector<bool>{true, false}));
 }
 
+TEST_F(TextFieldTest, LeavingTheWindowGivesUpTheKeyboard) {
+    tapField();
+    ASSERT_TRUE(field->isEditing());
+    field->removeFromSuperview();
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(delegate.count("didEnd"), 1);
+    EXPECT_EQ(textInputRequests, (std::vector<bool>{true, false}));
+}
+
 TEST_F(TextFieldTest, DelegateCanRefuseToBegin) {
     delegate.allowBegin = false;
     tapField();
