@@ -20,6 +20,10 @@ inline void PrintTo(const InputEvent& event, std::ostream* stream) {
 
 namespace display_testing {
 
+/// The two window sizes in points: the landscape screens and the portrait picker and sign-in pages.
+constexpr kit::Size landscape{480, 320};
+constexpr kit::Size portrait{320, 480};
+
 /// A different colour in every pixel, so that any shift, flip or swapped channel shows. Frames with alpha
 /// get fully transparent pixels on a diagonal pattern, which survive PNG exactly.
 inline kit::Frame makePatternFrame(int width, int height, kit::Frame::Format format) {

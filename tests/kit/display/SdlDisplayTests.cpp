@@ -22,8 +22,8 @@ using display_testing::samePixels;
 using kit::Frame;
 using kit::InputEvent;
 
-constexpr kit::Size landscape{480, 320};
-constexpr kit::Size portrait{320, 480};
+using display_testing::landscape;
+using display_testing::portrait;
 
 class SdlDisplayTests : public testing::Test {
 protected:
