@@ -37,6 +37,10 @@ public:
     std::optional<kit::PlistDate> facebookExpiryDate() const;
     void setFacebookExpiryDate(const std::optional<kit::PlistDate>& date);
 
+    /// The folder the photo picker's camera takes its photos from; none means there is no camera.
+    OptionalString cameraFolder() const { return stringForKey("cameraFolder"); }
+    void setCameraFolder(const OptionalString& value) { setString("cameraFolder", value); }
+
     /// The device's model name used in the captions; a setting on the desktop.
     std::string deviceModel() const;
     void setDeviceModel(const OptionalString& value) { setString("deviceModel", value); }

@@ -87,6 +87,8 @@ const std::uint8_t* Frame::pixels() const {
 }
 
 std::uint32_t Frame::pixelAt(int x, int y) const {
+    if (isEmpty() || x < 0 || y < 0 || x >= width() || y >= height())
+        return 0;
     std::uint32_t pixel;
     std::memcpy(&pixel, pixels() + std::size_t(y) * stride() + std::size_t(x) * 4, sizeof pixel);
     return format() == Format::opaque ? pixel | 0xff000000u : pixel;

@@ -38,7 +38,8 @@ public:
     /// The pixel rows, top row first, with pending drawing flushed into them.
     const std::uint8_t* pixels() const;
 
-    /// The pixel at (x, y) as 0xAARRGGBB; an opaque frame's pixels read with alpha 0xff.
+    /// The pixel at (x, y) as 0xAARRGGBB; an opaque frame's pixels read with alpha 0xff. Outside the
+    /// frame: 0.
     std::uint32_t pixelAt(int x, int y) const;
 
     /// Refuses anything but a sound ARGB32 or RGB24 image surface.

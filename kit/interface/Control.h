@@ -59,6 +59,8 @@ public:
 protected:
     /// Called after the enabled, highlighted or selected state changed; does nothing unless overridden.
     virtual void stateChanged() {}
+    /// Whether the touch is on the control or within the tracking margin around it.
+    bool isNear(const Touch& touch) const;
 
     void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
     void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
@@ -71,7 +73,6 @@ private:
         ControlEvent event;
     };
 
-    bool isNear(const Touch& touch) const;
     void changeState(bool& member, bool value);
 
     bool m_enabled = true;

@@ -1,6 +1,7 @@
 #include "kit/interface/ScrollView.h"
 
 #include "kit/foundation/Clock.h"
+#include "kit/interface/Layer.h"
 #include "kit/interface/ScrollViewDelegate.h"
 #include "kit/interface/TimingFunction.h"
 #include "kit/interface/Touch.h"
@@ -28,6 +29,8 @@ constexpr double settleDuration = 0.3;
 constexpr double dragThreshold = 4;
 /// How much of a pull past the edge the content follows.
 constexpr double edgeResistance = 0.5;
+/// How long the indicators stay after the content comes to rest.
+constexpr double indicatorFadeDelay = 0.5;
 
 double clampedTo(double value, double low, double high) {
     return std::max(low, std::min(value, high));
@@ -54,14 +57,26 @@ double targetPage(double page, double startPage, double speed) {
     return clampedTo(target, startPage - 1, startPage + 1);
 }
 
+/// Where offset lies between low and high, from 0 to 1.
+double progressIn(double offset, double low, double high) {
+    return high > low ? clampedTo((offset - low) / (high - low), 0, 1) : 0;
+}
+
+/// How far offset lies outside low to high.
+double overshootOf(double offset, double low, double high) {
+    return std::max({0.0, low - offset, offset - high});
+}
+
 } // namespace
 
 ScrollView::~ScrollView() {
     m_timer.invalidate();
+    m_indicatorTimer.invalidate();
 }
 
 void ScrollView::setContentSize(Size size) {
     m_contentSize = size;
+    updateIndicators();
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -76,6 +91,12 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 
 void ScrollView::setContentInset(const EdgeInsets& inset) {
     m_contentInset = inset;
+    updateIndicators();
+}
+
+void ScrollView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    updateIndicators();
 }
 
 Point ScrollView::minimumContentOffset() const {
@@ -171,6 +192,7 @@ void ScrollView::touchesEnded(const TouchSet& touches, const TouchEvent& event) 
         return;
     }
     m_tracking = false;
+    scheduleIndicatorFade();
     if (!m_dragging)
         return;
     m_dragging = false;
@@ -183,6 +205,7 @@ void ScrollView::touchesCancelled(const TouchSet& touches, const TouchEvent& eve
         return;
     }
     m_tracking = false;
+    scheduleIndicatorFade();
     if (!m_dragging)
         return;
     m_dragging = false;
@@ -302,6 +325,7 @@ void ScrollView::stopMotion() {
 }
 
 void ScrollView::motionEnded(Motion motion) {
+    scheduleIndicatorFade();
     if (!m_delegate)
         return;
     if (motion == Motion::animating)
@@ -316,6 +340,7 @@ void ScrollView::moveTo(Point offset) {
     if (offset == contentOffset())
         return;
     setBounds(Rect(offset, bounds().size));
+    showIndicators();
     if (m_delegate)
         m_delegate->scrollViewDidScroll(*this);
 }
@@ -334,11 +359,116 @@ Point ScrollView::resisted(Point offset) const {
 }
 
 bool ScrollView::canScrollHorizontally() const {
-    return m_alwaysBounceHorizontal || maximumContentOffset().x > minimumContentOffset().x;
+    return m_alwaysBounceHorizontal || overflowsHorizontally();
 }
 
 bool ScrollView::canScrollVertically() const {
-    return m_alwaysBounceVertical || maximumContentOffset().y > minimumContentOffset().y;
+    return m_alwaysBounceVertical || overflowsVertically();
+}
+
+bool ScrollView::overflowsHorizontally() const {
+    return maximumContentOffset().x > minimumContentOffset().x;
+}
+
+bool ScrollView::overflowsVertically() const {
+    return maximumContentOffset().y > minimumContentOffset().y;
+}
+
+// Indicators
+
+void ScrollView::setIndicatorStyle(IndicatorStyle style) {
+    m_indicatorStyle = style;
+    m_verticalIndicator.setStyle(style);
+    m_horizontalIndicator.setStyle(style);
+}
+
+void ScrollView::setScrollIndicatorInsets(const EdgeInsets& insets) {
+    m_scrollIndicatorInsets = insets;
+    updateIndicators();
+}
+
+void ScrollView::setShowsVerticalScrollIndicator(bool shows) {
+    m_showsVerticalScrollIndicator = shows;
+    updateIndicators();
+}
+
+void ScrollView::setShowsHorizontalScrollIndicator(bool shows) {
+    m_showsHorizontalScrollIndicator = shows;
+    updateIndicators();
+}
+
+void ScrollView::flashScrollIndicators() {
+    showIndicators();
+}
+
+bool ScrollView::showsIndicator(const ScrollIndicator& indicator) const {
+    if (indicator.axis() == ScrollIndicator::Axis::vertical)
+        return m_showsVerticalScrollIndicator && overflowsVertically();
+    return m_showsHorizontalScrollIndicator && overflowsHorizontally();
+}
+
+void ScrollView::showIndicators() {
+    for (ScrollIndicator* indicator : {&m_verticalIndicator, &m_horizontalIndicator}) {
+        if (!showsIndicator(*indicator))
+            continue;
+        if (indicator->layer()->superlayer() != layer().get())
+            layer()->addSublayer(indicator->layer());
+        indicator->show();
+    }
+    updateIndicators();
+    scheduleIndicatorFade();
+}
+
+void ScrollView::updateIndicators() {
+    for (ScrollIndicator* indicator : {&m_verticalIndicator, &m_horizontalIndicator})
+        if (!showsIndicator(*indicator))
+            indicator->hide();
+    bool vertical = m_verticalIndicator.isVisible();
+    bool horizontal = m_horizontalIndicator.isVisible();
+    if (!vertical && !horizontal)
+        return;
+
+    constexpr double thickness = ScrollIndicator::thickness;
+    constexpr double margin = ScrollIndicator::margin;
+    // In the view's bounds, which move with the content, so the bars stay put on screen.
+    Rect shown = bounds();
+    const EdgeInsets& insets = m_scrollIndicatorInsets;
+    Rect area(shown.minX() + insets.left, shown.minY() + insets.top,
+              shown.size.width - insets.left - insets.right, shown.size.height - insets.top - insets.bottom);
+    // With both showing, each leaves the corner to the other.
+    double corner = vertical && horizontal ? thickness + margin : 0;
+    Point offset = contentOffset();
+    Point minimum = minimumContentOffset();
+    Point maximum = maximumContentOffset();
+    if (vertical) {
+        Rect track(area.maxX() - margin - thickness, area.minY() + margin, thickness,
+                   area.size.height - 2 * margin - corner);
+        double visible = shown.size.height - m_contentInset.top - m_contentInset.bottom;
+        m_verticalIndicator.place(track, visible / m_contentSize.height,
+                                  progressIn(offset.y, minimum.y, maximum.y),
+                                  overshootOf(offset.y, minimum.y, maximum.y));
+    }
+    if (horizontal) {
+        Rect track(area.minX() + margin, area.maxY() - margin - thickness,
+                   area.size.width - 2 * margin - corner, thickness);
+        double visible = shown.size.width - m_contentInset.left - m_contentInset.right;
+        m_horizontalIndicator.place(track, visible / m_contentSize.width,
+                                    progressIn(offset.x, minimum.x, maximum.x),
+                                    overshootOf(offset.x, minimum.x, maximum.x));
+    }
+}
+
+void ScrollView::scheduleIndicatorFade() {
+    m_indicatorTimer.invalidate();
+    m_indicatorTimer = RunLoop::main().scheduleTimer(indicatorFadeDelay, false, [this] { fadeIndicators(); });
+}
+
+void ScrollView::fadeIndicators() {
+    // Content that still moves, or is held, keeps them; its coming to rest asks again.
+    if (m_tracking || m_motion != Motion::none)
+        return;
+    m_verticalIndicator.fadeOut();
+    m_horizontalIndicator.fadeOut();
 }
 
 } // namespace kit

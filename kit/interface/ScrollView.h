@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/interface/ScrollIndicator.h"
 #include "kit/interface/View.h"
 
 #include <deque>
@@ -25,6 +26,9 @@ struct EdgeInsets {
 /// loop's timers, braking hard past an edge and springing back (or stopping at the edge when the view
 /// does not bounce); with paging on, a release settles on the nearest page (a page is the view's size),
 /// or the next one in the direction of a flick.
+///
+/// While the content moves, and for a moment after, bars at the right and bottom edges show which part
+/// of it is on screen, for each axis along which it is larger than the view.
 ///
 /// The scroll view takes the touches that land on it and those its subviews pass up the chain.
 class ScrollView : public View {
@@ -72,12 +76,31 @@ public:
     /// Moves the content by (dx, dy) points the way a finger dragging it would, within the range.
     void scrollByWheel(double dx, double dy);
 
+    // Scroll indicators.
+    IndicatorStyle indicatorStyle() const { return m_indicatorStyle; }
+    void setIndicatorStyle(IndicatorStyle style);
+    /// The indicators run inside the bounds less these.
+    const EdgeInsets& scrollIndicatorInsets() const { return m_scrollIndicatorInsets; }
+    void setScrollIndicatorInsets(const EdgeInsets& insets);
+    /// Both on by default; off hides the indicator at once.
+    bool showsVerticalScrollIndicator() const { return m_showsVerticalScrollIndicator; }
+    void setShowsVerticalScrollIndicator(bool shows);
+    bool showsHorizontalScrollIndicator() const { return m_showsHorizontalScrollIndicator; }
+    void setShowsHorizontalScrollIndicator(bool shows);
+    /// Shows the indicators for a moment, as a scroll would.
+    void flashScrollIndicators();
+    /// The indicators' layers: hidden while they do not show.
+    const Layer& verticalScrollIndicatorLayer() const { return *m_verticalIndicator.layer(); }
+    const Layer& horizontalScrollIndicatorLayer() const { return *m_horizontalIndicator.layer(); }
+
     /// Follows the first finger; a finger that moves no further than a few points is a tap, which
     /// leaves the content where it is. Public, so that a gesture may hand its touch to the scroll view.
     void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
     void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
     void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
     void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
+
+    void setFrame(const Rect& frame) override;
 
 private:
     /// How the content moves without a finger: gliding after a flick, easing to a target after a
@@ -95,6 +118,9 @@ private:
     Point resisted(Point offset) const;
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
+    /// Whether the content is larger than the view less the content inset.
+    bool overflowsHorizontally() const;
+    bool overflowsVertically() const;
     Point fingerLocation(const Touch& touch) const;
     bool tracks(const TouchSet& touches) const;
     /// Points per second over the last moves of the drag.
@@ -110,6 +136,14 @@ private:
     void decelerate(double elapsed);
     void stopMotion();
     void motionEnded(Motion motion);
+
+    bool showsIndicator(const ScrollIndicator& indicator) const;
+    /// Shows the indicators of the axes that scroll, and fades them out a moment after the content rests.
+    void showIndicators();
+    /// Hides those that should no longer show and places the others.
+    void updateIndicators();
+    void scheduleIndicatorFade();
+    void fadeIndicators();
 
     Size m_contentSize;
     EdgeInsets m_contentInset;
@@ -137,6 +171,14 @@ private:
     Point m_glideFrom;
     Point m_glideTo;
     double m_glideStart = 0;
+
+    ScrollIndicator m_verticalIndicator{ScrollIndicator::Axis::vertical};
+    ScrollIndicator m_horizontalIndicator{ScrollIndicator::Axis::horizontal};
+    IndicatorStyle m_indicatorStyle = IndicatorStyle::standard;
+    EdgeInsets m_scrollIndicatorInsets;
+    bool m_showsVerticalScrollIndicator = true;
+    bool m_showsHorizontalScrollIndicator = true;
+    TimerHandle m_indicatorTimer;
 };
 
 } // namespace kit

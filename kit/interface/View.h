@@ -55,7 +55,7 @@ public:
 
     // Geometry. The frame is the untransformed box in the superview's coordinates.
     Rect frame() const;
-    void setFrame(const Rect& frame);
+    virtual void setFrame(const Rect& frame);
     Rect bounds() const;
     void setBounds(const Rect& bounds);
     Point center() const;

@@ -15,6 +15,7 @@ constexpr Size portraitSize{320, 480};
 /// A second tap counts with the first when it comes this soon and this near.
 constexpr double multipleTapInterval = 0.35;
 constexpr double multipleTapDistance = 10;
+constexpr double statusBarZPosition = 2e6;
 
 bool treeNeedsLayout(const View& view) {
     if (view.needsLayout())
@@ -33,6 +34,31 @@ Window::Window() : View(Rect(Point{}, portraitSize)), m_landscapeView(std::make_
     // A quarter turn clockwise, written out so that whole points stay whole.
     m_landscapeView->setTransform(AffineTransform{0, 1, -1, 0, 0, 0});
     addSubview(m_landscapeView);
+    m_statusBar = std::make_shared<View>();
+    m_statusBar->setBackgroundColor(Color{0, 0, 0, 1});
+    m_statusBar->setUserInteractionEnabled(false);
+    // Above every screen and every sheet shown in the same view.
+    m_statusBar->layer()->setZPosition(statusBarZPosition);
+    placeStatusBar();
+}
+
+void Window::setOrientation(Orientation orientation) {
+    m_orientation = orientation;
+    placeStatusBar();
+}
+
+bool Window::isStatusBarHidden() const {
+    return m_statusBar->isHidden();
+}
+
+void Window::setStatusBarHidden(bool hidden) {
+    m_statusBar->setHidden(hidden);
+}
+
+void Window::placeStatusBar() {
+    View& top = m_orientation == Orientation::landscape ? static_cast<View&>(*m_landscapeView) : *this;
+    m_statusBar->setFrame(Rect(0, 0, screenSize().width, statusBarHeight));
+    top.addSubview(m_statusBar);
 }
 
 Size Window::screenSize() const {

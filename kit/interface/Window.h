@@ -23,7 +23,12 @@ public:
     Window();
 
     Orientation orientation() const { return m_orientation; }
-    void setOrientation(Orientation orientation) { m_orientation = orientation; }
+    /// Turns the screen; the status bar moves to the new top edge.
+    void setOrientation(Orientation orientation);
+    /// The black strip along the top edge of the screen, above everything else.
+    const std::shared_ptr<View>& statusBar() const { return m_statusBar; }
+    bool isStatusBarHidden() const;
+    void setStatusBarHidden(bool hidden);
     /// The screen as the desktop shows it: 320 × 480 in portrait, 480 × 320 in landscape.
     Size screenSize() const;
     /// A screen point in the window's (portrait) coordinates.
@@ -70,8 +75,11 @@ private:
     bool isBusy(const View* view) const;
     TouchEvent eventAt(double now) const;
 
+    void placeStatusBar();
+
     Orientation m_orientation = Orientation::landscape;
     std::shared_ptr<View> m_landscapeView;
+    std::shared_ptr<View> m_statusBar;
     std::map<int, std::shared_ptr<Touch>> m_touches;
     Tap m_lastTap;
     std::weak_ptr<View> m_firstResponder;

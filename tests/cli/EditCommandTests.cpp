@@ -1,6 +1,6 @@
 #include "kit/foundation/Files.h"
 #include "kit/graphics/ImageCodec.h"
-#include "tests/cli/VelarinRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
 

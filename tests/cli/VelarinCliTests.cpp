@@ -2,7 +2,7 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
 
-#include "tests/cli/VelarinRun.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "kit/foundation/Files.h"
-#include "tests/cli/VelarinRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

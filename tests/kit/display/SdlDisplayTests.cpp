@@ -4,7 +4,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "tests/kit/display/DisplayTestSupport.h"
-#include "tests/kit/display/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 // The test plays the part of the X server's input: it pushes the events SDL would make.
 #include <SDL.h>

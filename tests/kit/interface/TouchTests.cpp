@@ -249,6 +249,7 @@ TEST_F(TouchTest, CompositeLaysOutWhatIsMarkedFirst) {
     bar->setBackgroundColor({0, 0, 1, 1});
     column->addSubview(bar);
     window->landscapeView()->addSubview(column);
+    window->setStatusBarHidden(true); // it would cover the top of the column
     EXPECT_TRUE(window->needsComposite());
 
     layer_testing::Target screen(480, 320);
@@ -261,6 +262,7 @@ TEST_F(TouchTest, CompositeLaysOutWhatIsMarkedFirst) {
 }
 
 TEST_F(TouchTest, CompositeTurnsTheWindowToTheLandscapeScreen) {
+    window->setStatusBarHidden(true); // it would cover the corner probed
     auto corner = std::make_shared<View>(Rect(0, 0, 40, 20));
     corner->setBackgroundColor({1, 0, 0, 1});
     window->landscapeView()->addSubview(corner);

@@ -10,24 +10,33 @@
 
 namespace testing_support {
 
-struct VelarinOutcome {
+struct ProgramOutcome {
     int status = -1;
     std::string out;
     std::string err;
 };
 
-/// Runs the command-line companion with arguments written as for the shell, capturing its output.
-inline VelarinOutcome runVelarin(const std::string& arguments) {
+/// Runs a program with arguments written as for the shell (after environment assignments, if any),
+/// capturing its output.
+inline ProgramOutcome runProgram(const std::string& program, const std::string& arguments,
+                                 const std::string& environment = "") {
     TemporaryFolder capture;
-    std::string command = std::string("'") + VELARIN_CLI + "' " + arguments + " >'" + capture.path() +
+    std::string command = environment + " '" + program + "' " + arguments + " >'" + capture.path() +
                           "/out' 2>'" + capture.path() + "/err' </dev/null";
     int status = std::system(command.c_str());
     auto text = [&](const char* name) {
         auto bytes = kit::readFile(capture.path() + "/" + name);
         return bytes ? std::string(bytes.value().begin(), bytes.value().end()) : std::string();
     };
-    return VelarinOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text("out"), text("err")};
+    return ProgramOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text("out"), text("err")};
 }
+
+#ifdef VELARIN_CLI
+/// Runs the command-line companion.
+inline ProgramOutcome runVelarin(const std::string& arguments) {
+    return runProgram(VELARIN_CLI, arguments);
+}
+#endif
 
 /// The lines of text, without their line feeds.
 inline std::vector<std::string> linesOf(const std::string& text) {

@@ -1,4 +1,4 @@
-#include "tests/kit/display/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 #include "kit/foundation/Files.h"
 

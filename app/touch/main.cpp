@@ -1,0 +1,160 @@
+#include "app/core/_vltPrefs.h"
+#include "kit/display/HeadlessDisplay.h"
+#include "kit/display/ScriptDriver.h"
+#include "kit/display/SdlDisplay.h"
+#include "kit/display/WindowHost.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Files.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/interface/ImagePickerController.h"
+#include "net/vlFakeUpload.h"
+#include "ui/VelarinRozovAppDelegate.h"
+#include "ui/vlHomeController.h"
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+const char* const usage = R"(Usage: velarin-touch [--home DIR] [--headless] [--script FILE|-]
+
+Starts Velarin touch in a window (480 x 320, drawn at twice the size).
+  --home DIR       keep the photo library in DIR (unless $VELARIN_HOME is set)
+  --headless       run without a window, on a virtual clock; needs --script
+  --script FILE    act as a user would, one command a line (- reads standard input):
+                   tap X Y, doubletap X Y, hold X Y SECONDS, drag X1 Y1 X2 Y2 SECONDS,
+                   type TEXT, key NAME, pick PATH, send ACTION, wait SECONDS,
+                   shot FILE.png, quit
+)";
+
+constexpr kit::Size landscapeScreen{480, 320};
+constexpr double screenScale = 2;
+
+struct Options {
+    bool headless = false;
+    std::optional<std::string> script;
+    std::optional<std::string> home;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    for (int index = 1; index < argc; ++index) {
+        std::string word = argv[index];
+        bool hasValue = index + 1 < argc;
+        if (word == "--headless")
+            options.headless = true;
+        else if (word == "--script" && hasValue)
+            options.script = argv[++index];
+        else if (word == "--home" && hasValue)
+            options.home = argv[++index];
+        else
+            return std::nullopt;
+    }
+    return options;
+}
+
+kit::Result<std::string> readScript(const std::string& source) {
+    if (source == "-")
+        return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    auto bytes = kit::readFile(source);
+    if (!bytes)
+        return bytes.error();
+    return std::string(bytes.value().begin(), bytes.value().end());
+}
+
+/// The photo picker's sources: the pictures folder, the saved-photos album in it, and a camera folder
+/// only when one is configured.
+void configurePhotoSources() {
+    using Source = kit::ImagePickerSourceType;
+    kit::ImagePickerController::setSourceFolder(Source::photoLibrary, kit::picturesDirectory());
+    kit::ImagePickerController::setSourceFolder(Source::savedPhotosAlbum,
+                                                vlFakeUpload::savedPhotosAlbumDirectory());
+    kit::ImagePickerController::setSourceFolder(Source::camera, _vltPrefs::prefs().cameraFolder());
+}
+
+std::unique_ptr<kit::DisplayBackend> openDisplay(bool headless) {
+    std::unique_ptr<kit::DisplayBackend> display;
+    if (headless)
+        display = std::make_unique<kit::HeadlessDisplay>();
+    else
+        display = std::make_unique<kit::SdlDisplay>("Velarin touch");
+    if (auto opened = display->open(landscapeScreen, screenScale); !opened) {
+        std::fprintf(stderr, "ERROR: cannot open a window: %s\n", opened.error().describe().c_str());
+        std::fprintf(stderr, "Without a display, run: velarin-touch --headless --script FILE\n");
+        return nullptr;
+    }
+    return display;
+}
+
+/// Runs the script; answers the exit status, or none when the application should go on running.
+std::optional<int> runScript(const std::string& source, kit::WindowHost& host,
+                             VelarinRozovAppDelegate& delegate, bool headless) {
+    auto text = readScript(source);
+    if (!text) {
+        std::fprintf(stderr, "ERROR: cannot read the script %s: %s\n", source.c_str(),
+                     text.error().message.c_str());
+        return 1;
+    }
+    auto commands = kit::parseScript(text.value());
+    if (!commands) {
+        std::fprintf(stderr, "ERROR: %s: %s\n", source.c_str(), commands.error().message.c_str());
+        return 1;
+    }
+    kit::ScriptDriver driver(host, kit::RunLoop::main());
+    driver.setPickHandler(
+        [](const std::string& path) { return vlHomeController::controller()->pickFile(path); });
+    driver.setActionHandler([&delegate](const std::string& action) { return delegate.sendAction(action); });
+    auto finished = driver.run(commands.value());
+    if (!finished) {
+        std::fprintf(stderr, "ERROR: %s: %s\n", source.c_str(), finished.error().message.c_str());
+        return 1;
+    }
+    if (finished.value() || headless)
+        return 0;
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto options = parseOptions(argc, argv);
+    if (!options || (options->headless && !options->script)) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    kit::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    if (options->home)
+        kit::setHomeDirectoryOverride(*options->home);
+    if (options->headless)
+        kit::setClock(std::make_shared<kit::VirtualClock>());
+    configurePhotoSources();
+
+    auto display = openDisplay(options->headless);
+    if (!display)
+        return 1;
+    kit::Window window;
+    VelarinRozovAppDelegate delegate(window);
+    delegate.applicationDidFinishLaunching();
+    int status = 0;
+    {
+        kit::WindowHost host(window, *display, kit::RunLoop::main());
+        host.setFilesDroppedHandler([](const std::vector<std::string>& paths) {
+            vlHomeController::controller()->importFiles(paths);
+        });
+        std::optional<int> scripted =
+            options->script ? runScript(*options->script, host, delegate, options->headless) : std::nullopt;
+        if (scripted)
+            status = *scripted;
+        else
+            kit::RunLoop::main().run();
+    }
+    delegate.applicationWillTerminate();
+    display->close();
+    return status;
+}

@@ -1,0 +1,173 @@
+#include "kit/display/Frame.h"
+#include "kit/foundation/Files.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestPhotos.h"
+#include "tests/support/XvfbServer.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::shellQuoted;
+
+/// The screenshots are drawn at two pixels per point.
+constexpr int scale = 2;
+
+/// Red and blue photos, so that the album's icon shows which came first.
+constexpr std::uint32_t firstColour = 0xd02020;
+constexpr std::uint32_t secondColour = 0x2040d0;
+
+/// A user on an empty library: names a new album "Trips" with the keyboard, then imports two photos
+/// from the pictures folder through the picker, and takes screenshots on the way. Rows are 44 points
+/// high below the bars, the photo sources in the second section; once "Trips" is listed, the table is
+/// dragged up to reach them, and down again at the end.
+std::string userScript(const std::string& pictures, const std::string& shots) {
+    return "shot " + shots +
+           "/empty.png\n"
+           "tap 360 160\n" // New Album...
+           "wait 0.5\n"
+           "type Trips\n"
+           "key return\n"
+           "wait 0.5\n"
+           "drag 360 300 360 150 0.5\n"
+           "wait 1\n"
+           "tap 360 194\n" // Import from Gallery
+           "wait 0.5\n"
+           "pick " +
+           pictures +
+           "/first.jpg\n"
+           "wait 0.5\n"
+           "tap 360 194\n"
+           "wait 0.5\n"
+           "pick " +
+           pictures +
+           "/second.jpg\n"
+           "wait 0.5\n"
+           "drag 360 150 360 300 0.5\n"
+           "wait 1\n"
+           "shot " +
+           shots +
+           "/imported.png\n"
+           "quit\n";
+}
+
+kit::Frame readShot(const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    kit::Frame frame(surface);
+    cairo_surface_destroy(surface);
+    return frame;
+}
+
+/// The pixel at a point of the landscape screen.
+std::uint32_t colourAt(const kit::Frame& shot, double x, double y) {
+    return shot.pixelAt(int(x * scale), int(y * scale)) & 0xffffff;
+}
+
+/// Whether a pixel is the photo's colour, give or take JPEG's rounding.
+bool looksLike(std::uint32_t pixel, std::uint32_t colour) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(int(pixel >> shift & 0xff) - int(colour >> shift & 0xff)) > 24)
+            return false;
+    }
+    return true;
+}
+
+/// Rows are half-transparent black over the background gradient: clearly darker than the gap between
+/// sections, where the gradient shows as it is.
+bool isDarkerRow(std::uint32_t row, std::uint32_t gap) {
+    return int(row & 0xff) + 8 < int(gap & 0xff);
+}
+
+class VelarinTouchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::writeJpeg(pictures.path() + "/first.jpg",
+                                   testing_support::makeSolidImage(320, 240, firstColour));
+        testing_support::writeJpeg(pictures.path() + "/second.jpg",
+                                   testing_support::makeSolidImage(240, 320, secondColour));
+        const std::string text = script();
+        ASSERT_TRUE(
+            kit::writeFileAtomically(shots.path() + "/script.txt", kit::Bytes(text.begin(), text.end())));
+    }
+
+    std::string script() const { return userScript(pictures.path(), shots.path()); }
+
+    /// The environment of one run: its own library and pictures folder.
+    std::string environment() const {
+        return "VELARIN_HOME=" + shellQuoted(home.path()) +
+               " XDG_PICTURES_DIR=" + shellQuoted(pictures.path()) +
+               " VELARIN_RESOURCES=" + shellQuoted(std::string(VELARIN_BINARY_DIR) + "/resources");
+    }
+
+    testing_support::ProgramOutcome runTouch(const std::string& options,
+                                             const std::string& extraEnvironment = "") {
+        return testing_support::runProgram(VELARIN_TOUCH,
+                                           options + " --script " + shellQuoted(shots.path() + "/script.txt"),
+                                           extraEnvironment + " " + environment());
+    }
+
+    /// What the user should find: the table on screen, the library on disk.
+    void expectTheUsersWork() {
+        kit::Frame empty = readShot(shots.path() + "/empty.png");
+        ASSERT_EQ(empty.width(), 480 * scale);
+        ASSERT_EQ(empty.height(), 320 * scale);
+        const std::uint32_t gap = colourAt(empty, 425, 197);
+        EXPECT_TRUE(isDarkerRow(colourAt(empty, 425, 116), gap)) << "Main Album";
+        EXPECT_TRUE(isDarkerRow(colourAt(empty, 425, 160), gap)) << "New Album...";
+        EXPECT_TRUE(isDarkerRow(colourAt(empty, 425, 234), gap)) << "Take Photo";
+        EXPECT_FALSE(isDarkerRow(colourAt(empty, 200, 197), gap)) << "nothing left of the table";
+
+        kit::Frame imported = readShot(shots.path() + "/imported.png");
+        ASSERT_FALSE(imported.isEmpty());
+        EXPECT_TRUE(looksLike(colourAt(imported, 270, 116), firstColour))
+            << std::hex << colourAt(imported, 270, 116) << ": the main album shows its first photo";
+        EXPECT_EQ(colourAt(imported, 270, 10), 0u) << "the status bar";
+
+        auto albums = testing_support::runProgram(VELARIN_CLI, "albums", environment());
+        EXPECT_EQ(albums.status, 0) << albums.err;
+        EXPECT_EQ(testing_support::linesOf(albums.out),
+                  (std::vector<std::string>{"Main Album\tAlbum 0\tmain,primary\t2", "Trips\tAlbum 1\t-\t0"}));
+    }
+
+    testing_support::TemporaryFolder home;
+    testing_support::TemporaryFolder pictures;
+    testing_support::TemporaryFolder shots;
+};
+
+TEST_F(VelarinTouchTest, AUserNamesAnAlbumAndImportsTwoPhotosHeadless) {
+    auto run = runTouch("--headless");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("property list: {\n    Class = vlHomeController;\n}"), std::string::npos)
+        << run.err;
+    expectTheUsersWork();
+}
+
+TEST_F(VelarinTouchTest, TheSameWorkInARealWindow) {
+    display_testing::XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb cannot start here: " << server.failure();
+    auto run = runTouch("", "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11");
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectTheUsersWork();
+}
+
+TEST_F(VelarinTouchTest, AScriptErrorNamesItsLineAndFails) {
+    ASSERT_TRUE(
+        kit::writeFileAtomically(shots.path() + "/script.txt", kit::Bytes{'w', 'a', 'i', 't', '\n', '\n'}));
+    auto run = runTouch("--headless");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("line 1"), std::string::npos) << run.err;
+}
+
+TEST_F(VelarinTouchTest, HeadlessWithoutAScriptExplainsItself) {
+    auto run = testing_support::runProgram(VELARIN_TOUCH, "--headless", environment());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--script FILE"), std::string::npos) << run.err;
+}
+
+} // namespace

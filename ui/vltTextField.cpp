@@ -1,0 +1,20 @@
+#include "ui/vltTextField.h"
+
+#include <cairo.h>
+
+std::shared_ptr<vltTextField> vltTextField::textField() {
+    return std::make_shared<vltTextField>(kit::Rect{0, 0, 200, 30});
+}
+
+vltTextField::vltTextField(const kit::Rect& frame) : kit::TextField(frame) {
+    setBackgroundColor({0.125, 0.125, 0.125, 1});
+}
+
+void vltTextField::draw(cairo_t* cairo, const kit::Rect& rect) {
+    kit::TextField::draw(cairo, rect);
+    cairo_set_source_rgba(cairo, 1, 1, 1, 0.2);
+    cairo_set_line_width(cairo, 2);
+    cairo_move_to(cairo, 0, 18.5);
+    cairo_line_to(cairo, bounds().size.width, 18.5);
+    cairo_stroke(cairo);
+}
