@@ -102,10 +102,8 @@ std::shared_ptr<vlViewController> vlNavigation::popViewController(bool animated)
 void vlNavigation::finishAnimation() {
     if (m_canDoSomething)
         return;
-    if (auto old = std::move(m_oldController)) {
+    if (auto old = std::move(m_oldController))
         old->viewDidDisappear(true);
-        old->setNavigationController(nullptr);
-    }
     if (auto visible = visibleViewController())
         visible->viewDidAppear(true);
     m_canDoSomething = true;
@@ -201,7 +199,6 @@ std::shared_ptr<vlViewController> vlNavigation::performPop(bool animated,
         if (found == m_viewControllers.end())
             return nullptr;
         m_viewControllers.erase(found);
-        owner->setNavigationController(nullptr);
         return owner;
     }
     if (m_viewControllers.size() < 2) {

@@ -1,5 +1,6 @@
 #include "ui/vltTableViewCell.h"
 
+#include "kit/graphics/RoundedRect.h"
 #include "kit/graphics/Text.h"
 #include "ui/vlInterfaceImages.h"
 #include "ui/vlSquareButton.h"
@@ -69,40 +70,16 @@ void vltTableViewCell::setPosition(int position) {
     setNeedsDisplay();
 }
 
-vltTableViewCell::Shape vltTableViewCell::shape() const {
+void vltTableViewCell::addShape(cairo_t* cairo) const {
     kit::Rect area = bounds();
-    Shape shape{
-        .frame = {area.minX() + sideInset, area.minY(), area.size.width - 2 * sideInset, area.size.height}};
+    kit::Rect box{area.minX() + sideInset, area.minY(), area.size.width - 2 * sideInset, area.size.height};
+    kit::CornerRadii radii;
     if (m_position == firstRow || m_position == onlyRow)
-        shape.upperLeft = shape.upperRight = cornerRadius;
-    if (m_position == lastRow || m_position == onlyRow) {
-        shape.lowerLeft = shape.lowerRight = cornerRadius;
-        shape.suppressBottomEdge = false;
-    }
-    return shape;
-}
-
-void vltTableViewCell::addPath(cairo_t* cairo, const Shape& shape) {
-    const kit::Rect& r = shape.frame;
+        radii.upperLeft = radii.upperRight = cornerRadius;
+    if (m_position == lastRow || m_position == onlyRow)
+        radii.lowerLeft = radii.lowerRight = cornerRadius;
     cairo_new_path(cairo);
-    cairo_move_to(cairo, r.minX() + shape.lowerLeft, r.maxY());
-    if (shape.lowerLeft > 0)
-        cairo_arc(cairo, r.minX() + shape.lowerLeft, r.maxY() - shape.lowerLeft, shape.lowerLeft, M_PI / 2,
-                  M_PI);
-    cairo_line_to(cairo, r.minX(), r.minY() + shape.upperLeft);
-    if (shape.upperLeft > 0)
-        cairo_arc(cairo, r.minX() + shape.upperLeft, r.minY() + shape.upperLeft, shape.upperLeft, M_PI,
-                  1.5 * M_PI);
-    cairo_line_to(cairo, r.maxX() - shape.upperRight, r.minY());
-    if (shape.upperRight > 0)
-        cairo_arc(cairo, r.maxX() - shape.upperRight, r.minY() + shape.upperRight, shape.upperRight,
-                  1.5 * M_PI, 2 * M_PI);
-    cairo_line_to(cairo, r.maxX(), r.maxY() - shape.lowerRight);
-    if (shape.lowerRight > 0)
-        cairo_arc(cairo, r.maxX() - shape.lowerRight, r.maxY() - shape.lowerRight, shape.lowerRight, 0,
-                  M_PI / 2);
-    if (!shape.suppressBottomEdge)
-        cairo_close_path(cairo);
+    kit::addRoundedRect(cairo, box, radii);
 }
 
 bool vltTableViewCell::showsHighlight() const {
@@ -112,14 +89,13 @@ bool vltTableViewCell::showsHighlight() const {
 void vltTableViewCell::draw(cairo_t* cairo, const kit::Rect&) {
     if (!m_item)
         return;
-    Shape outline = shape();
-    addPath(cairo, outline);
+    addShape(cairo);
     kit::Color fill = showsHighlight() ? highlightColor : kit::Color{0, 0, 0, 0.5};
     cairo_set_source_rgba(cairo, fill.red, fill.green, fill.blue, fill.alpha);
     cairo_fill(cairo);
     if (m_item->icon()) {
         cairo_save(cairo);
-        addPath(cairo, outline);
+        addShape(cairo);
         cairo_clip(cairo);
         drawPicture(cairo, m_item->icon(),
                     {bounds().minX() + sideInset, bounds().minY(), iconWidth, bounds().size.height});

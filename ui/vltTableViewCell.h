@@ -30,15 +30,8 @@ protected:
     void layoutSubviews() override;
 
 private:
-    /// The box's outline: the cell less the side insets, with each corner's radius.
-    struct Shape {
-        kit::Rect frame;
-        double upperLeft = 0, upperRight = 0, lowerRight = 0, lowerLeft = 0;
-        bool suppressBottomEdge = true;
-    };
-
-    Shape shape() const;
-    static void addPath(cairo_t* cairo, const Shape& shape);
+    /// The box's outline as the path: the cell less the side insets, rounded at the section's ends.
+    void addShape(cairo_t* cairo) const;
     bool showsHighlight() const;
     void drawName(cairo_t* cairo) const;
     void drawAccessory(cairo_t* cairo) const;

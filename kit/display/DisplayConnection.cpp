@@ -6,8 +6,9 @@
 
 namespace kit {
 
-DisplayConnection::DisplayConnection(RunLoop& loop, DisplayBackend& display, Handler handler)
-    : m_loop(loop), m_display(display), m_handler(std::move(handler)) {
+DisplayConnection::DisplayConnection(RunLoop& loop, DisplayBackend& display, Handler handler,
+                                     std::function<void()> beforeWait)
+    : m_loop(loop), m_display(display), m_handler(std::move(handler)), m_beforeWait(std::move(beforeWait)) {
     m_loop.setEventSource([this](double maxWait) { return waitAndDispatch(maxWait); },
                           [this] { m_display.wake(); });
 }
@@ -17,6 +18,8 @@ DisplayConnection::~DisplayConnection() {
 }
 
 bool DisplayConnection::waitAndDispatch(double maxWait) {
+    if (m_beforeWait)
+        m_beforeWait();
     bool arrived = m_display.waitForEvents(maxWait);
     for (const InputEvent& event : m_display.takeEvents())
         m_handler(event);

@@ -15,7 +15,10 @@ class DisplayConnection {
 public:
     using Handler = std::function<void(const InputEvent&)>;
 
-    DisplayConnection(RunLoop& loop, DisplayBackend& display, Handler handler);
+    /// beforeWait, when given, runs each time the loop is about to wait: after everything that was ready
+    /// in this pass, so it is where a frame is presented.
+    DisplayConnection(RunLoop& loop, DisplayBackend& display, Handler handler,
+                      std::function<void()> beforeWait = {});
     ~DisplayConnection();
     DisplayConnection(const DisplayConnection&) = delete;
     DisplayConnection& operator=(const DisplayConnection&) = delete;
@@ -26,6 +29,7 @@ private:
     RunLoop& m_loop;
     DisplayBackend& m_display;
     Handler m_handler;
+    std::function<void()> m_beforeWait;
 };
 
 } // namespace kit

@@ -29,21 +29,19 @@ Touch::Phase phaseOf(InputEventType type) {
 } // namespace
 
 WindowHost::WindowHost(Window& window, DisplayBackend& display, RunLoop& loop)
-    : m_window(window), m_display(display), m_loop(loop), m_quitHandler([&loop] { loop.stop(); }) {
+    : m_window(window), m_display(display), m_quitHandler([&loop] { loop.stop(); }),
+      m_connection(
+          loop, display, [this](const InputEvent& event) { handle(event); },
+          [this] { presentBeforeWait(); }) {
     m_window.setTextInputHandler([this](bool wanted) {
         if (wanted)
             m_display.startTextInput();
         else
             m_display.stopTextInput();
     });
-    // Not a DisplayConnection: the wait is also where the frame is presented, after everything that ran
-    // in this pass of the loop and before it sleeps.
-    m_loop.setEventSource([this](double maxWait) { return waitAndDispatch(maxWait); },
-                          [this] { m_display.wake(); });
 }
 
 WindowHost::~WindowHost() {
-    m_loop.setEventSource({}, {});
     m_window.setTextInputHandler({});
 }
 
@@ -110,13 +108,9 @@ void WindowHost::handle(const InputEvent& event) {
     }
 }
 
-bool WindowHost::waitAndDispatch(double maxWait) {
+void WindowHost::presentBeforeWait() {
     if (Result<void> presented = presentIfNeeded(); !presented)
         log("ERROR: cannot show the window: " + presented.error().describe());
-    bool arrived = m_display.waitForEvents(maxWait);
-    for (const InputEvent& event : m_display.takeEvents())
-        handle(event);
-    return arrived;
 }
 
 void WindowHost::scroll(const InputEvent& event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/display/DisplayBackend.h"
+#include "kit/display/DisplayConnection.h"
 #include "kit/foundation/Result.h"
 
 #include <functional>
@@ -44,17 +45,18 @@ public:
     bool quitReceived() const { return m_quitReceived; }
 
 private:
-    bool waitAndDispatch(double maxWait);
+    /// The loop is about to wait: what ran in this pass is shown first.
+    void presentBeforeWait();
     void scroll(const InputEvent& event);
     Result<void> compose();
 
     Window& m_window;
     DisplayBackend& m_display;
-    RunLoop& m_loop;
     std::function<void(const std::vector<std::string>&)> m_filesDroppedHandler;
     std::function<void()> m_quitHandler;
     int m_framesPresented = 0;
     bool m_quitReceived = false;
+    DisplayConnection m_connection;
 };
 
 } // namespace kit

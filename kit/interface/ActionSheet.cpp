@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Object.h"
+#include "kit/graphics/RoundedRect.h"
 #include "kit/interface/Button.h"
 
 #include <algorithm>
@@ -49,16 +50,6 @@ void addStop(cairo_pattern_t* pattern, double offset, const Color& color) {
     cairo_pattern_add_color_stop_rgba(pattern, offset, color.red, color.green, color.blue, color.alpha);
 }
 
-void roundedRectangle(cairo_t* cairo, const Rect& rect, double radius) {
-    double quarter = M_PI / 2;
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, rect.maxX() - radius, rect.minY() + radius, radius, -quarter, 0);
-    cairo_arc(cairo, rect.maxX() - radius, rect.maxY() - radius, radius, 0, quarter);
-    cairo_arc(cairo, rect.minX() + radius, rect.maxY() - radius, radius, quarter, 2 * quarter);
-    cairo_arc(cairo, rect.minX() + radius, rect.minY() + radius, radius, 2 * quarter, 3 * quarter);
-    cairo_close_path(cairo);
-}
-
 /// A sheet button: a rounded gradient of its kind's colours behind a centred title.
 class SheetButton : public Button {
 public:
@@ -84,7 +75,7 @@ protected:
         cairo_pattern_t* gradient = cairo_pattern_create_linear(0, inner.minY(), 0, inner.maxY());
         addStop(gradient, 0, top);
         addStop(gradient, 1, bottom);
-        roundedRectangle(cairo, inner, cornerRadius);
+        addRoundedRect(cairo, inner, cornerRadius);
         cairo_set_source(cairo, gradient);
         cairo_fill_preserve(cairo);
         cairo_pattern_destroy(gradient);

@@ -1,30 +1,15 @@
 #include "kit/interface/Compositor.h"
 
+#include "kit/graphics/RoundedRect.h"
 #include "kit/interface/Transition.h"
 
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <numbers>
 
 namespace kit {
 
 namespace {
-
-void addRoundedRect(cairo_t* cairo, const Rect& rect, double radius) {
-    radius = std::min({radius, rect.size.width / 2, rect.size.height / 2});
-    if (radius <= 0) {
-        cairo_rectangle(cairo, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
-        return;
-    }
-    constexpr double quarter = std::numbers::pi / 2;
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, rect.maxX() - radius, rect.minY() + radius, radius, -quarter, 0);
-    cairo_arc(cairo, rect.maxX() - radius, rect.maxY() - radius, radius, 0, quarter);
-    cairo_arc(cairo, rect.minX() + radius, rect.maxY() - radius, radius, quarter, 2 * quarter);
-    cairo_arc(cairo, rect.minX() + radius, rect.minY() + radius, radius, 2 * quarter, 3 * quarter);
-    cairo_close_path(cairo);
-}
 
 void setSourceColor(cairo_t* cairo, const Color& color, double alpha) {
     cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha * alpha);

@@ -1,5 +1,7 @@
 #include "kit/interface/Slider.h"
 
+#include "kit/graphics/RoundedRect.h"
+
 #include "kit/interface/Layer.h"
 #include "kit/interface/Touch.h"
 #include "kit/interface/Transaction.h"
@@ -190,11 +192,7 @@ void Slider::draw(cairo_t* cairo, const Rect&) {
     Rect track = trackRect();
     if (track.isEmpty())
         return;
-    double radius = trackHeight / 2;
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, track.minX() + radius, track.midY(), radius, M_PI / 2, 3 * M_PI / 2);
-    cairo_arc(cairo, track.maxX() - radius, track.midY(), radius, -M_PI / 2, M_PI / 2);
-    cairo_close_path(cairo);
+    addRoundedRect(cairo, track, trackHeight / 2);
     setColor(cairo, trackColor);
     cairo_fill(cairo);
 }

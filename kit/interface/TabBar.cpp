@@ -1,5 +1,7 @@
 #include "kit/interface/TabBar.h"
 
+#include "kit/graphics/RoundedRect.h"
+
 #include "kit/graphics/Text.h"
 #include "kit/interface/Touch.h"
 
@@ -116,14 +118,9 @@ void TabBar::drawBackground(cairo_t* cairo) const {
 void TabBar::drawTab(cairo_t* cairo, const TabBarItem& item, const Rect& tab) const {
     bool selected = m_selectedItem.get() == &item;
     if (selected) {
-        double radius = 4, x = tab.minX() + 2, y = tab.minY() + 2, w = tab.size.width - 4,
-               h = tab.size.height - 4;
         cairo_new_path(cairo);
-        cairo_arc(cairo, x + w - radius, y + radius, radius, -M_PI / 2, 0);
-        cairo_arc(cairo, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
-        cairo_arc(cairo, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
-        cairo_arc(cairo, x + radius, y + radius, radius, M_PI, 1.5 * M_PI);
-        cairo_close_path(cairo);
+        addRoundedRect(cairo, Rect(tab.minX() + 2, tab.minY() + 2, tab.size.width - 4, tab.size.height - 4),
+                       4);
         cairo_set_source_rgba(cairo, 1, 1, 1, 0.18);
         cairo_fill(cairo);
     }

@@ -1,5 +1,7 @@
 #include "kit/interface/TextField.h"
 
+#include "kit/graphics/RoundedRect.h"
+
 #include "kit/interface/Layer.h"
 #include "kit/interface/Touch.h"
 #include "kit/interface/Transaction.h"
@@ -26,16 +28,6 @@ bool isContinuationByte(char byte) {
 
 void setColor(cairo_t* cairo, const Color& color) {
     cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
-}
-
-void roundedRect(cairo_t* cairo, const Rect& rect, double radius) {
-    double right = rect.maxX(), bottom = rect.maxY();
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, right - radius, rect.minY() + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cairo, right - radius, bottom - radius, radius, 0, M_PI / 2);
-    cairo_arc(cairo, rect.minX() + radius, bottom - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cairo, rect.minX() + radius, rect.minY() + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cairo);
 }
 
 } // namespace
@@ -194,9 +186,9 @@ TextStyle TextField::textStyle(const Color& color) const {
 void TextField::draw(cairo_t* cairo, const Rect&) {
     if (m_borderStyle == BorderStyle::roundedRect) {
         Rect rect = bounds();
-        roundedRect(cairo,
-                    Rect(rect.minX() + 0.5, rect.minY() + 0.5, rect.size.width - 1, rect.size.height - 1),
-                    borderRadius);
+        addRoundedRect(cairo,
+                       Rect(rect.minX() + 0.5, rect.minY() + 0.5, rect.size.width - 1, rect.size.height - 1),
+                       borderRadius);
         setColor(cairo, borderFillColor);
         cairo_fill_preserve(cairo);
         setColor(cairo, borderLineColor);

@@ -326,6 +326,7 @@ TEST_F(HomeScreenTest, RenamingKeepsTheOldNameWhenTheFieldIsEmpty) {
 
     screen->activateWithAlbum(main);
     advance(1);
+    ASSERT_EQ(navigation().visibleViewController(), screen) << "the screen opens again";
     window.handleText(" 2");
     screen->save();
     advance(1);

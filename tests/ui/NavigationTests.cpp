@@ -214,7 +214,6 @@ TEST_F(NavigationTest, PopsSlideTheScreenBelowBackInFromTheLeft) {
         advance(finishDelay);
         EXPECT_TRUE(navigation->canDoSomething());
         EXPECT_TRUE(step.leaving->isHidden());
-        EXPECT_EQ(step.popped->navigationController(), nullptr);
         advance(2);
     }
     EXPECT_EQ(navigation->visibleViewController(), home);
@@ -459,7 +458,6 @@ TEST_F(NavigationWhileBusy, BackButtonWhileAPushWaitsTakesOutTheScreenWhoseItemW
     EXPECT_TRUE(navigation->canDoSomething());
     EXPECT_EQ(stackTitles(), (std::vector<std::string>{"Home", "Settings"}));
     expectConsistent();
-    EXPECT_EQ(albums->navigationController(), nullptr);
     EXPECT_EQ(navigation->view()->view(), settings->view());
 }
 
