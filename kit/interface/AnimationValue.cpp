@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace kit {
 
@@ -64,6 +65,25 @@ AffineTransform mix(const AffineTransform& from, const AffineTransform& to, doub
     return recompose(parts);
 }
 
+/// The change that undoes change; none for a transform that cannot be undone.
+std::optional<AnimationValue> opposite(const AnimationValue& change) {
+    return std::visit(
+        [](const auto& delta) -> std::optional<AnimationValue> {
+            using Kind = std::decay_t<decltype(delta)>;
+            if constexpr (std::is_same_v<Kind, double>)
+                return -delta;
+            else if constexpr (std::is_same_v<Kind, Point>)
+                return Point{-delta.x, -delta.y};
+            else if constexpr (std::is_same_v<Kind, Rect>)
+                return Rect(-delta.minX(), -delta.minY(), -delta.size.width, -delta.size.height);
+            else if (auto inverse = delta.inverted())
+                return *inverse;
+            else
+                return std::nullopt;
+        },
+        change);
+}
+
 } // namespace
 
 AnimationValue interpolate(const AnimationValue& from, const AnimationValue& to, double fraction) {
@@ -106,23 +126,8 @@ AnimationValue accumulate(const AnimationValue& value, const AnimationValue& cha
 AnimationValue removeChange(const AnimationValue& value, const AnimationValue& change) {
     if (value.index() != change.index())
         return value;
-    return std::visit(
-        [&](const auto& base) -> AnimationValue {
-            using Kind = std::decay_t<decltype(base)>;
-            const Kind& delta = std::get<Kind>(change);
-            if constexpr (std::is_same_v<Kind, double>)
-                return base - delta;
-            else if constexpr (std::is_same_v<Kind, Point>)
-                return Point{base.x - delta.x, base.y - delta.y};
-            else if constexpr (std::is_same_v<Kind, Rect>)
-                return Rect(base.minX() - delta.minX(), base.minY() - delta.minY(),
-                            base.size.width - delta.size.width, base.size.height - delta.size.height);
-            else if (auto inverse = delta.inverted())
-                return base.concat(*inverse);
-            else
-                return base;
-        },
-        value);
+    std::optional<AnimationValue> undo = opposite(change);
+    return undo ? accumulate(value, *undo) : value;
 }
 
 } // namespace kit

@@ -191,12 +191,7 @@ void ScrollView::touchesEnded(const TouchSet& touches, const TouchEvent& event) 
         View::touchesEnded(touches, event);
         return;
     }
-    m_tracking = false;
-    scheduleIndicatorFade();
-    if (!m_dragging)
-        return;
-    m_dragging = false;
-    release(releaseVelocity());
+    endTracking(releaseVelocity());
 }
 
 void ScrollView::touchesCancelled(const TouchSet& touches, const TouchEvent& event) {
@@ -204,12 +199,16 @@ void ScrollView::touchesCancelled(const TouchSet& touches, const TouchEvent& eve
         View::touchesCancelled(touches, event);
         return;
     }
+    endTracking(Point{});
+}
+
+void ScrollView::endTracking(Point velocity) {
     m_tracking = false;
     scheduleIndicatorFade();
     if (!m_dragging)
         return;
     m_dragging = false;
-    release(Point{});
+    release(velocity);
 }
 
 bool ScrollView::tracks(const TouchSet& touches) const {

@@ -128,6 +128,8 @@ private:
     /// The page a release at the current offset with velocity settles on.
     Point pageTarget(Point velocity) const;
 
+    /// The finger that moved the content was lifted (with the velocity it had) or taken away.
+    void endTracking(Point velocity);
     void release(Point velocity);
     void startMotion(Motion motion);
     void glideTo(Point target, Motion motion);

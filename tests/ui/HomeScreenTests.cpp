@@ -141,6 +141,26 @@ TEST_F(HomeScreenTest, AnEmptyLibraryShowsTheMainAlbumNewAlbumAndTheSources) {
         << "the main album is stored";
 }
 
+TEST_F(HomeScreenTest, TheLoadingItemShowsOnlyWhileLoading) {
+    auto item = navigation().navigationBar()->topItem()->rightBarButtonItem();
+    ASSERT_TRUE(item && item->customView());
+    EXPECT_EQ(item->customView()->frame().size, (kit::Size{100, 44}));
+    auto label = find<kit::Label>(*item->customView());
+    auto spinner = find<kit::ActivityIndicator>(*item->customView());
+    ASSERT_TRUE(label && spinner);
+    EXPECT_EQ(label->text(), "Loading...");
+    EXPECT_DOUBLE_EQ(label->frame().maxX(), 94) << "6 points from the right edge";
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_FALSE(spinner->isAnimating());
+
+    ASSERT_TRUE(delegate.sendAction("showLoading"));
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_TRUE(spinner->isAnimating());
+    home()->viewWillAppear(false);
+    EXPECT_TRUE(label->isHidden()) << "every appearance hides it";
+    EXPECT_FALSE(spinner->isAnimating());
+}
+
 TEST_F(HomeScreenTest, SourceRowsFollowTheirFolders) {
     ASSERT_TRUE(kit::createDirectory(pictures.path() + "/Saved Photos"));
     home()->reloadTable();
