@@ -118,16 +118,18 @@ BENCHMARK(BM_ScrollingTheTable)->Unit(benchmark::kMillisecond);
 
 void BM_SlidingToSettingsAndBack(benchmark::State& state) {
     HomeScreen& screen = homeScreen();
+    // Whatever slide the last run left finishes first.
+    screen.clock().advance(slideFinished);
+    runDueWork();
     double slideStart = -1;
-    bool atHome = true;
     for (auto _ : state) {
         if (screen.clock().now() - slideStart >= slideFinished) {
             runDueWork();
-            if (atHome)
-                vlHomeController::controller()->openSettings();
+            auto home = vlHomeController::controller();
+            if (screen.navigation().visibleViewController() == home)
+                home->openSettings();
             else
                 screen.navigation().navigationBar()->popItem(true);
-            atHome = !atHome;
             slideStart = screen.clock().now();
         }
         screen.clock().advance(frameInterval);
