@@ -49,7 +49,7 @@ void drawThumb(cairo_t* cairo) {
 
 } // namespace
 
-Slider::Slider(const Rect& frame) : View(frame), m_thumb(std::make_shared<Layer>()) {
+Slider::Slider(const Rect& frame) : Control(frame), m_thumb(std::make_shared<Layer>()) {
     m_thumb->setBounds(Rect(0, 0, thumbDiameter, thumbDiameter));
     m_thumb->setDrawFunction(drawThumb);
     layer()->addSublayer(m_thumb);
@@ -88,18 +88,6 @@ void Slider::setMaximumValueImage(PicturePtr image) {
     m_maximumValueImage = std::move(image);
     setNeedsDisplay();
     placeThumb(false);
-}
-
-void Slider::addHandler(Event event, Handler handler) {
-    m_handlers.emplace_back(event, std::move(handler));
-}
-
-void Slider::send(Event event) {
-    // A handler may add handlers; those hear the next event.
-    auto handlers = m_handlers;
-    for (const auto& [kind, handler] : handlers)
-        if (kind == event)
-            handler(*this);
 }
 
 // Geometry
@@ -143,33 +131,30 @@ void Slider::layoutSubviews() {
 
 // Tracking
 
-void Slider::touchesBegan(const TouchSet& touches, const TouchEvent&) {
+void Slider::touchesBegan(const TouchSet& touches, const TouchEvent& event) {
     Point point = touches.front()->locationInView(this);
     Rect rail = trackRect();
     if (point.x < rail.minX() || point.x > rail.maxX())
         return;
-    m_tracking = true;
+    Control::touchesBegan(touches, event);
     track(touches);
 }
 
-void Slider::touchesMoved(const TouchSet& touches, const TouchEvent&) {
-    if (m_tracking)
-        track(touches);
-}
-
-void Slider::touchesEnded(const TouchSet& touches, const TouchEvent&) {
-    if (!m_tracking)
-        return;
+void Slider::touchesMoved(const TouchSet& touches, const TouchEvent& event) {
+    Control::touchesMoved(touches, event);
     track(touches);
-    m_tracking = false;
-    send(Event::touchUp);
 }
 
-void Slider::touchesCancelled(const TouchSet&, const TouchEvent&) {
-    m_tracking = false;
+void Slider::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
+    // Where the finger is lifted is the value it leaves behind, reported before the lift itself.
+    track(touches);
+    Control::touchesEnded(touches, event);
 }
 
 void Slider::track(const TouchSet& touches) {
+    // Also stops when a target switched the slider off in the middle of a touch.
+    if (!isTracking())
+        return;
     Rect rail = trackRect();
     double travel = rail.size.width - thumbDiameter;
     if (!(travel > 0))
@@ -179,7 +164,7 @@ void Slider::track(const TouchSet& touches) {
     double old = m_value;
     setValue(m_minimum + fraction * (m_maximum - m_minimum));
     if (m_value != old)
-        send(Event::valueChanged);
+        sendActions(ControlEvent::valueChanged);
 }
 
 // Drawing

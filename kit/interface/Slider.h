@@ -1,27 +1,18 @@
 #pragma once
 
 #include "kit/graphics/Picture.h"
-#include "kit/interface/View.h"
+#include "kit/interface/Control.h"
 
-#include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace kit {
 
 /// Picks a value in a range by dragging a thumb along a track, with an optional picture at each end.
-/// A finger that lands on the track or the thumb takes the value to itself and drags it from there.
-class Slider : public View {
+/// A finger that lands on the track or the thumb takes the value to itself and drags it from there,
+/// however far it strays. Its targets hear the touch events of every control, and valueChanged whenever
+/// the finger moves the value (never for setValue()).
+class Slider : public Control {
 public:
-    enum class Event {
-        /// The user moved the value; sent while dragging, not for setValue().
-        valueChanged,
-        /// The finger that moved the value was lifted.
-        touchUp,
-    };
-    using Handler = std::function<void(Slider&)>;
-
     static constexpr double thumbDiameter = 21;
     static constexpr double trackHeight = 4;
     /// How long setValue(value, true) takes to move the thumb.
@@ -46,11 +37,6 @@ public:
     const PicturePtr& maximumValueImage() const { return m_maximumValueImage; }
     void setMaximumValueImage(PicturePtr image);
 
-    /// Whether a finger is moving the value.
-    bool isTracking() const { return m_tracking; }
-    /// Calls handler on every event of the kind, after the handlers added before it.
-    void addHandler(Event event, Handler handler);
-
     /// The thumb's layer, which moves over the track without the track being drawn again.
     const std::shared_ptr<Layer>& thumbLayer() const { return m_thumb; }
     /// Where the track runs, in bounds coordinates.
@@ -59,7 +45,8 @@ public:
     void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
     void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
     void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
-    void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
+    /// Ends tracking without an up event.
+    using Control::touchesCancelled;
 
 protected:
     void draw(cairo_t* cairo, const Rect& rect) override;
@@ -71,18 +58,15 @@ private:
     /// The thumb's centre for the current value.
     Point thumbCenter() const;
     void placeThumb(bool animated);
-    /// Moves the value to the finger and tells the handlers when it changed.
+    /// Moves the value to the tracked finger and tells the targets when it changed.
     void track(const TouchSet& touches);
-    void send(Event event);
 
     double m_minimum = 0;
     double m_maximum = 1;
     double m_value = 0;
     PicturePtr m_minimumValueImage;
     PicturePtr m_maximumValueImage;
-    bool m_tracking = false;
     std::shared_ptr<Layer> m_thumb;
-    std::vector<std::pair<Event, Handler>> m_handlers;
 };
 
 } // namespace kit

@@ -1,11 +1,13 @@
 #include "kit/interface/Slider.h"
 #include "kit/interface/Window.h"
 
+#include "ControlTestSupport.h"
 #include "LayerTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,6 +17,7 @@ using kit::Rect;
 using kit::Slider;
 using kit::Touch;
 using layer_testing::Argb;
+using Log = std::vector<std::string>;
 
 kit::PicturePtr solidPicture(const kit::Color& color) {
     auto picture = kit::Picture::draw(kit::Size{16, 16}, 2, [&](cairo_t* cairo) {
@@ -31,8 +34,11 @@ protected:
     void SetUp() override {
         LayerTest::SetUp();
         window->landscapeView()->addSubview(slider);
-        slider->addHandler(Slider::Event::valueChanged, [this](Slider& s) { changes.push_back(s.value()); });
-        slider->addHandler(Slider::Event::touchUp, [this](Slider&) { ++touchUps; });
+        recorder->listenTo(*slider);
+        recorder->onAction = [this](const std::string& selector) {
+            if (selector == "valueChanged:")
+                changes.push_back(slider->value());
+        };
     }
 
     /// The screen x at which a finger puts the thumb's centre at fraction of its travel.
@@ -41,13 +47,21 @@ protected:
         return 40 + track.minX() + Slider::thumbDiameter / 2 +
                fraction * (track.size.width - Slider::thumbDiameter);
     }
-    void drag(const std::vector<double>& screenXs) {
-        window->handleFinger(Touch::Phase::began, 0, Point{screenXs.front(), 111});
-        for (std::size_t i = 1; i < screenXs.size(); ++i) {
+    /// A finger through the screen points, lifted at the last.
+    void dragThrough(const std::vector<Point>& points) {
+        window->handleFinger(Touch::Phase::began, 0, points.front());
+        for (std::size_t i = 1; i < points.size(); ++i) {
             clock->advance(1.0 / 60);
-            window->handleFinger(Touch::Phase::moved, 0, Point{screenXs[i], 111});
+            window->handleFinger(Touch::Phase::moved, 0, points[i]);
         }
-        window->handleFinger(Touch::Phase::ended, 0, Point{screenXs.back(), 111});
+        window->handleFinger(Touch::Phase::ended, 0, points.back());
+    }
+    /// A finger along the middle of the slider through the screen xs.
+    void drag(const std::vector<double>& screenXs) {
+        std::vector<Point> points;
+        for (double x : screenXs)
+            points.push_back(Point{x, 111});
+        dragThrough(points);
     }
 
     void render() {
@@ -64,8 +78,10 @@ protected:
 
     std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
     std::shared_ptr<Slider> slider = std::make_shared<Slider>(Rect(40, 100, 215, 23));
+    std::shared_ptr<control_testing::ActionRecorder> recorder =
+        std::make_shared<control_testing::ActionRecorder>();
+    /// The value each valueChanged found.
     std::vector<double> changes;
-    int touchUps = 0;
     layer_testing::Target target{960, 640};
 };
 
@@ -117,23 +133,134 @@ TEST_F(SliderTest, FingerPositionMapsToValueAcrossTrack) {
 
 TEST_F(SliderTest, DraggingSendsValueChangesAndOneTouchUp) {
     drag({screenXFor(0.1), screenXFor(0.3), screenXFor(0.3), screenXFor(0.6)});
+    EXPECT_EQ(recorder->received,
+              (Log{"touchDown", "valueChanged:", "touchDragInside", "valueChanged:", "touchDragInside",
+                   "touchDragInside", "valueChanged:", "touchUpInside"}));
     ASSERT_EQ(changes.size(), 3u); // a move that changes nothing is not reported
     EXPECT_NEAR(changes[0], 0.1, 1e-9);
     EXPECT_NEAR(changes[1], 0.3, 1e-9);
     EXPECT_NEAR(changes[2], 0.6, 1e-9);
-    EXPECT_EQ(touchUps, 1);
     EXPECT_FALSE(slider->isTracking());
+    EXPECT_FALSE(slider->isHighlighted());
 
     slider->setValue(0.9);
-    EXPECT_EQ(changes.size(), 3u);
+    slider->setValue(0.2, true);
+    EXPECT_EQ(recorder->count("valueChanged:"), 3);
+}
+
+TEST_F(SliderTest, ValueAtLiftIsReportedBeforeTouchUp) {
+    window->handleFinger(Touch::Phase::began, 0, Point{screenXFor(0.2), 111});
+    window->handleFinger(Touch::Phase::ended, 0, Point{screenXFor(0.7), 111});
+    EXPECT_EQ(recorder->received, (Log{"touchDown", "valueChanged:", "valueChanged:", "touchUpInside"}));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_NEAR(changes[1], 0.7, 1e-9);
+}
+
+TEST_F(SliderTest, ValueChangedOnlyWhenValueMoves) {
+    struct Case {
+        const char* name;
+        double start;
+        std::vector<double> screenXs;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"landing on the value", 0.5, {screenXFor(0.5)}, {"touchDown", "touchUpInside"}},
+        {"dragging past the maximum",
+         0.9,
+         {screenXFor(0.95), screenXFor(1), 250, 254},
+         {"touchDown", "valueChanged:", "valueChanged:", "touchUpInside"}},
+        {"dragging past the minimum", 0, {screenXFor(0), 42, 41}, {"touchDown", "touchUpInside"}},
+    };
+    for (const Case& c : cases) {
+        slider->setValue(c.start);
+        recorder->received.clear();
+        drag(c.screenXs);
+        EXPECT_EQ(recorder->withoutDrags(), c.expected) << c.name;
+    }
+    EXPECT_EQ(slider->value(), 0);
+}
+
+TEST_F(SliderTest, LiftSendsUpInsideWithinMarginAndUpOutsideBeyond) {
+    struct Case {
+        Point lift;
+        const char* expected;
+        double value;
+    };
+    // The slider spans x 40...255 and y 100...123 on the screen; the margin is 20 points.
+    const Case cases[] = {
+        {Point{screenXFor(0.25), 123 + 19}, "touchUpInside", 0.25},
+        {Point{screenXFor(0.25), 100 - 19}, "touchUpInside", 0.25},
+        {Point{screenXFor(0.25), 123 + 25}, "touchUpOutside", 0.25},
+        {Point{screenXFor(0.75), 300}, "touchUpOutside", 0.75}, // far below, the value still follows
+        {Point{255 + 30, 111}, "touchUpOutside", 1},
+        {Point{40 - 30, 111}, "touchUpOutside", 0},
+    };
+    for (const Case& c : cases) {
+        slider->setValue(0.5);
+        recorder->received.clear();
+        dragThrough({Point{screenXFor(0.5), 111}, c.lift});
+        ASSERT_FALSE(recorder->received.empty());
+        EXPECT_EQ(recorder->received.back(), c.expected) << c.lift.x << ", " << c.lift.y;
+        EXPECT_EQ(recorder->count("touchUpInside") + recorder->count("touchUpOutside"), 1);
+        EXPECT_NEAR(slider->value(), c.value, 1e-9) << c.lift.x << ", " << c.lift.y;
+        EXPECT_FALSE(slider->isTracking());
+    }
+}
+
+TEST_F(SliderTest, FingerStrayingBeyondMarginUnhighlightsButKeepsTracking) {
+    window->handleFinger(Touch::Phase::began, 0, Point{screenXFor(0.5), 111});
+    EXPECT_TRUE(slider->isHighlighted());
+    window->handleFinger(Touch::Phase::moved, 0, Point{screenXFor(0.2), 200});
+    EXPECT_TRUE(slider->isTracking());
+    EXPECT_FALSE(slider->isHighlighted());
+    EXPECT_NEAR(slider->value(), 0.2, 1e-9);
+    window->handleFinger(Touch::Phase::moved, 0, Point{screenXFor(0.4), 115});
+    EXPECT_TRUE(slider->isHighlighted());
+    window->handleFinger(Touch::Phase::ended, 0, Point{screenXFor(0.4), 115});
+    EXPECT_EQ(recorder->received, (Log{"touchDown", "valueChanged:", "touchDragOutside", "valueChanged:",
+                                       "touchDragInside", "valueChanged:", "touchUpInside"}));
 }
 
 TEST_F(SliderTest, CancelledDragSendsNoTouchUp) {
     window->handleFinger(Touch::Phase::began, 0, Point{screenXFor(0.5), 111});
     EXPECT_TRUE(slider->isTracking());
+    EXPECT_TRUE(slider->isHighlighted());
     window->handleFinger(Touch::Phase::cancelled, 0, Point{screenXFor(0.5), 111});
     EXPECT_FALSE(slider->isTracking());
-    EXPECT_EQ(touchUps, 0);
+    EXPECT_FALSE(slider->isHighlighted());
+    EXPECT_EQ(recorder->received, (Log{"touchDown", "valueChanged:"}));
+    EXPECT_EQ(slider->value(), 0.5);
+}
+
+TEST_F(SliderTest, DisabledSliderTakesNoTouches) {
+    slider->setValue(0.5);
+    slider->setEnabled(false);
+    drag({screenXFor(0.2), screenXFor(0.8)});
+    EXPECT_TRUE(recorder->received.empty());
+    EXPECT_EQ(slider->value(), 0.5);
+    EXPECT_FALSE(slider->isTracking());
+    EXPECT_EQ(slider->hitTest(Point{107, 11}), nullptr);
+}
+
+TEST_F(SliderTest, DisablingMidDragEndsIt) {
+    window->handleFinger(Touch::Phase::began, 0, Point{screenXFor(0.5), 111});
+    slider->setEnabled(false);
+    window->handleFinger(Touch::Phase::moved, 0, Point{screenXFor(0.8), 111});
+    window->handleFinger(Touch::Phase::ended, 0, Point{screenXFor(0.8), 111});
+    EXPECT_EQ(recorder->received, (Log{"touchDown", "valueChanged:"}));
+    EXPECT_EQ(slider->value(), 0.5);
+    EXPECT_FALSE(slider->isTracking());
+}
+
+TEST_F(SliderTest, TargetSwitchingSliderOffOnTouchDownStopsIt) {
+    recorder->onAction = [this](const std::string& selector) {
+        if (selector == "touchDown")
+            slider->setEnabled(false);
+    };
+    slider->setValue(0.5);
+    drag({screenXFor(0.2), screenXFor(0.8)});
+    EXPECT_EQ(recorder->received, (Log{"touchDown"}));
+    EXPECT_EQ(slider->value(), 0.5);
 }
 
 TEST_F(SliderTest, EndImagesSitAtEndsAndShortenTrack) {
@@ -160,9 +287,9 @@ TEST_F(SliderTest, TouchOnEndImageDoesNotTrack) {
     slider->setValue(0.5);
     drag({45, 150});
     EXPECT_FALSE(slider->isTracking());
+    EXPECT_FALSE(slider->isHighlighted());
     EXPECT_EQ(slider->value(), 0.5);
-    EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(touchUps, 0);
+    EXPECT_TRUE(recorder->received.empty());
 }
 
 TEST_F(SliderTest, ThumbMovesWithoutRedrawingTrack) {
