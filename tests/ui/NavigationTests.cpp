@@ -10,6 +10,7 @@
 
 #include "UiTestSupport.h"
 #include "tests/kit/interface/LayerTestSupport.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <algorithm>
 #include <functional>
@@ -497,6 +498,37 @@ TEST_F(NavigationWhileBusy, EveryMixOfTapsEndsIdleAndConsistent) {
             advance(1);
         }
         ASSERT_EQ(navigation->viewControllers().size(), 1u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// A user going back and forth between two screens as fast as the taps come, at a steady pace: the
+/// back button whenever the bar shows one, the row that opens the second screen whenever the first one
+/// shows with its own bar.
+TEST_F(NavigationWhileBusy, ForwardAndBackAtAnyPaceStaysInStep) {
+    for (double pace : {0.05, 0.1, 0.2, 0.3, 0.33, 0.34, 0.5}) {
+        SCOPED_TRACE(pace);
+        testing_support::LogCapture log;
+        int taps = 0;
+        for (int step = 0; step < 30; ++step) {
+            bool barAtHome = navigation->navigationBar()->topItem() == home->navigationItem();
+            if (!barAtHome) {
+                ASSERT_TRUE(tapBarButton("Home"));
+                ++taps;
+            } else if (navigation->visibleViewController() == home) {
+                navigation->pushViewController(settings, true);
+                ++taps;
+            }
+            advance(pace);
+        }
+        EXPECT_GE(taps, 10);
+        advance(2);
+        EXPECT_TRUE(navigation->canDoSomething());
+        expectConsistent();
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     }
 }
 
