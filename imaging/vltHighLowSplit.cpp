@@ -81,31 +81,26 @@ void blurColumn(const Blur& blur, RowOf row, int y, std::size_t words, std::uint
         addTap(out, row(y - tap.distance), row(y + tap.distance), tap.weight, words);
 }
 
-/// Doubles the blurred row into the low pass and writes the high pass beside it. All words first, then
-/// the fourth words: two simple loops vectorise where one with a per-word choice does not.
-void finishRow(const std::uint8_t* __restrict source, std::size_t words, std::uint16_t* __restrict low,
-               std::int32_t* __restrict high) {
-    for (std::size_t j = 0; j < words; ++j) {
-        const std::uint16_t doubled = std::uint16_t(low[j] * 2);
-        low[j] = doubled;
-        high[j] = std::int32_t(source[j]) * 256 - doubled;
-    }
-    for (std::size_t j = 3; j < words; j += wordsPerPixel) {
+/// Doubles the blurred row into the low pass. All words first, then the fourth words: two simple loops
+/// vectorise where one with a per-word choice does not.
+void finishRow(std::size_t words, std::uint16_t* low) {
+    for (std::size_t j = 0; j < words; ++j)
+        low[j] = std::uint16_t(low[j] * 2);
+    for (std::size_t j = 3; j < words; j += wordsPerPixel)
         low[j] = lowFourthWord;
-        high[j] = highFourthWord;
-    }
 }
 
 } // namespace
 
-vltHighLowSplit::vltHighLowSplit(const kit::Image& image) : m_width(image.width()), m_height(image.height()) {
+vltHighLowSplit::vltHighLowSplit(kit::ImagePtr source)
+    : m_source(std::move(source)), m_width(m_source->width()), m_height(m_source->height()) {
     if (pixelCount() == 0)
         return;
+    const kit::Image& image = *m_source;
     const int width = m_width;
     const int height = m_height;
     const std::size_t words = std::size_t(width) * wordsPerPixel;
     m_low = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount() * wordsPerPixel);
-    m_high = std::make_unique_for_overwrite<std::int32_t[]>(pixelCount() * wordsPerPixel);
 
     const Blur blur(vltCreateGaussianKernelWithRadius(splitRadius));
     // The horizontal pass lives in a ring of the few rows the vertical pass reaches, not in a whole
@@ -123,6 +118,16 @@ vltHighLowSplit::vltHighLowSplit(const kit::Image& image) : m_width(image.width(
                     horizontalRow(nextRow));
         std::uint16_t* low = m_low.get() + std::size_t(y) * words;
         blurColumn(blur, clampedRow, y, words, low);
-        finishRow(image.pixels() + std::size_t(y) * words, words, low, m_high.get() + std::size_t(y) * words);
+        finishRow(words, low);
     }
+}
+
+void vltHighLowSplit::highPass(std::size_t first, std::size_t count, std::int32_t* __restrict out) const {
+    const std::uint8_t* __restrict source = m_source->pixels() + first;
+    const std::uint16_t* __restrict low = m_low.get() + first;
+    for (std::size_t j = 0; j < count; ++j)
+        out[j] = std::int32_t(source[j]) * 256 - low[j];
+    for (std::size_t j = (wordsPerPixel - 1 - first % wordsPerPixel) % wordsPerPixel; j < count;
+         j += wordsPerPixel)
+        out[j] = highFourthWord;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -75,7 +76,7 @@ void vltPipeline::generateHiLoIfNeeded() {
 
 void vltPipeline::splitIfNeeded() {
     if (m_source && !m_split) {
-        m_split = std::make_unique<vltHighLowSplit>(*m_source);
+        m_split = std::make_unique<vltHighLowSplit>(m_source);
         ++m_splits;
     }
 }
@@ -167,12 +168,24 @@ void vltPipeline::processHiLoIfNeeded(const vltFilterSettings& settings) {
             working[i + 2] = std::uint16_t(source[i + 2] << 8);
         }
     }
+    std::vector<std::shared_ptr<vltHiLoFilter>> filters;
     for (const auto& filter : vltFilter::HiLoFilters()) {
-        if (settings.isDefault(filter->name()))
-            continue;
-        // Only the HiLo filters read the split, so a render without them never makes it.
-        splitIfNeeded();
-        filter->processData(working, pixelCount, m_split->high(), m_split->low(), settings);
+        if (!settings.isDefault(filter->name()))
+            filters.push_back(filter);
+    }
+    if (filters.empty())
+        return;
+    // Only the HiLo filters read the split, so a render without them never makes it.
+    splitIfNeeded();
+    // The filters work word by word, so they run block by block, each block's high pass made just
+    // before: the split need not keep a high pass as large as the photo.
+    constexpr std::size_t blockWords = 16384;
+    std::vector<std::int32_t> high(std::min(blockWords, pixelCount * 4));
+    for (std::size_t start = 0; start < pixelCount * 4; start += blockWords) {
+        const std::size_t count = std::min(blockWords, pixelCount * 4 - start);
+        m_split->highPass(start, count, high.data());
+        for (const auto& filter : filters)
+            filter->processData(working + start, count / 4, high.data(), m_split->low() + start, settings);
     }
 }
 

@@ -50,11 +50,17 @@ kit::ImagePtr makeNoiseImage(int width, int height) {
     return kit::Image::create(width, height, std::move(pixels));
 }
 
-std::vector<std::uint16_t> focused(const kit::Image& image, float focus) {
+std::vector<std::int32_t> highPassOf(const vltHighLowSplit& split) {
+    std::vector<std::int32_t> high(split.pixelCount() * 4);
+    split.highPass(0, high.size(), high.data());
+    return high;
+}
+
+std::vector<std::uint16_t> focused(const kit::ImagePtr& image, float focus) {
     const vltHighLowSplit split(image);
     std::vector<std::uint16_t> working = untouchedWorking(split.pixelCount());
-    makeFilter<vltFocus>("Focus")->processData(working.data(), split.pixelCount(), split.high(), split.low(),
-                                               settingsFor("Focus", {{"focus", focus}}));
+    makeFilter<vltFocus>("Focus")->processData(working.data(), split.pixelCount(), highPassOf(split).data(),
+                                               split.low(), settingsFor("Focus", {{"focus", focus}}));
     return working;
 }
 
@@ -66,7 +72,7 @@ TEST(Focus, UniformGreyScalesTheHighPassOnTopOfTheLowPass) {
     const Case cases[] = {{1, 32768}, {2, 34560}, {0, 30976}, {0.5f, 31872}};
     const kit::ImagePtr grey = testing_support::makeSolidImage(5, 4, 0x808080);
     for (const Case& c : cases) {
-        const std::vector<std::uint16_t> working = focused(*grey, c.focus);
+        const std::vector<std::uint16_t> working = focused(grey, c.focus);
         for (std::size_t word = 0; word < working.size(); ++word)
             EXPECT_EQ(working[word], word % 4 == 3 ? 65280 : c.level)
                 << "focus " << c.focus << " word " << word;
@@ -87,7 +93,7 @@ TEST(Focus, DarkPixelInWhiteStaysDarkAndResultsAreClamped) {
     };
     const kit::ImagePtr image = makeDarkPixelImage();
     for (const Case& c : cases) {
-        const std::vector<std::uint16_t> working = focused(*image, c.focus);
+        const std::vector<std::uint16_t> working = focused(image, c.focus);
         const std::size_t pixel = std::size_t(c.y) * 9 + c.x;
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_EQ(working[pixel * 4 + channel], c.level)
@@ -98,7 +104,7 @@ TEST(Focus, DarkPixelInWhiteStaysDarkAndResultsAreClamped) {
 TEST(Focus, OneOrACorruptValueReproducesEverySourceLevel) {
     const kit::ImagePtr image = makeNoiseImage(17, 13);
     for (float focus : {1.0f, nan, infinity, -infinity}) {
-        const std::vector<std::uint16_t> working = focused(*image, focus);
+        const std::vector<std::uint16_t> working = focused(image, focus);
         for (std::size_t word = 0; word < working.size(); ++word)
             ASSERT_EQ(working[word], word % 4 == 3 ? 65280 : image->pixels()[word] * 256)
                 << "focus " << focus << " word " << word;
@@ -106,14 +112,14 @@ TEST(Focus, OneOrACorruptValueReproducesEverySourceLevel) {
 }
 
 TEST(NoiseReduction, ThresholdZeroOrCorruptLeavesTheWorkingBufferAsItIs) {
-    const vltHighLowSplit split(*makeNoiseImage(8, 6));
+    const vltHighLowSplit split(makeNoiseImage(8, 6));
     std::vector<std::uint16_t> original(split.pixelCount() * 4);
     for (std::size_t word = 0; word < original.size(); ++word)
         original[word] = std::uint16_t(word * 97);
     for (float threshold : {0.0f, -0.0f, nan}) {
         std::vector<std::uint16_t> working = original;
         makeFilter<vltNoiseReduction>("Noise Reduction")
-            ->processData(working.data(), split.pixelCount(), split.high(), split.low(),
+            ->processData(working.data(), split.pixelCount(), highPassOf(split).data(), split.low(),
                           settingsFor("Noise Reduction", {{"threshold", threshold}}));
         EXPECT_EQ(working, original) << "threshold " << threshold;
     }

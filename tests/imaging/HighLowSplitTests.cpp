@@ -67,6 +67,14 @@ struct ReferenceSplit {
     std::vector<std::int32_t> highs;
 };
 
+/// The whole high pass, asked for in uneven blocks that start at every position within a pixel.
+std::vector<std::int32_t> highPassOf(const vltHighLowSplit& split) {
+    std::vector<std::int32_t> high(split.pixelCount() * 4);
+    for (std::size_t start = 0, block = 1; start < high.size(); start += block, block = block % 7 + 1)
+        split.highPass(start, std::min(block, high.size() - start), high.data() + start);
+    return high;
+}
+
 TEST(HighLowSplit, UniformLevelsAreElevenTimesElevenEverywhereIncludingTheEdges) {
     struct Case {
         std::uint32_t rgb;
@@ -81,31 +89,32 @@ TEST(HighLowSplit, UniformLevelsAreElevenTimesElevenEverywhereIncludingTheEdges)
         {0xFF0001, 6, 2, {61710, 0, 242}, {3570, 0, 14}},
     };
     for (const Case& c : cases) {
-        const vltHighLowSplit split(*testing_support::makeSolidImage(c.width, c.height, c.rgb));
+        const vltHighLowSplit split(testing_support::makeSolidImage(c.width, c.height, c.rgb));
+        const std::vector<std::int32_t> high = highPassOf(split);
         ASSERT_EQ(split.pixelCount(), std::size_t(c.width * c.height));
         for (std::size_t pixel = 0; pixel < split.pixelCount(); ++pixel) {
             for (int channel = 0; channel < 3; ++channel) {
                 EXPECT_EQ(split.low()[pixel * 4 + channel], c.low[channel])
                     << std::hex << c.rgb << " " << pixel;
-                EXPECT_EQ(split.high()[pixel * 4 + channel], c.high[channel])
-                    << std::hex << c.rgb << " " << pixel;
+                EXPECT_EQ(high[pixel * 4 + channel], c.high[channel]) << std::hex << c.rgb << " " << pixel;
             }
             EXPECT_EQ(split.low()[pixel * 4 + 3], 1);
-            EXPECT_EQ(split.high()[pixel * 4 + 3], -236);
+            EXPECT_EQ(high[pixel * 4 + 3], -236);
         }
     }
 }
 
 TEST(HighLowSplit, DarkPixelInWhiteKeepsItsFullNegativeHighPass) {
-    const vltHighLowSplit split(*makeDarkPixelImage(9, 9, 4, 4));
+    const vltHighLowSplit split(makeDarkPixelImage(9, 9, 4, 4));
+    const std::vector<std::int32_t> high = highPassOf(split);
     const std::size_t centre = (4 * 9 + 4) * 4;
     for (int channel = 0; channel < 3; ++channel) {
         EXPECT_EQ(split.low()[centre + channel], 57120);
-        EXPECT_EQ(split.high()[centre + channel], -57120);
+        EXPECT_EQ(high[centre + channel], -57120);
     }
     // The right-hand neighbour: horizontal sums 2295 and 2805, doubled vertical sum 58650.
     EXPECT_EQ(split.low()[centre + 4], 58650);
-    EXPECT_EQ(split.high()[centre + 4], 6630);
+    EXPECT_EQ(high[centre + 4], 6630);
 }
 
 TEST(HighLowSplit, MatchesTheDirectDefinitionAtEverySizeAndEdge) {
@@ -113,20 +122,19 @@ TEST(HighLowSplit, MatchesTheDirectDefinitionAtEverySizeAndEdge) {
     unsigned seed = 1;
     for (const auto& [width, height] : sizes) {
         const kit::ImagePtr image = makeNoiseImage(width, height, seed++);
-        const vltHighLowSplit split(*image);
+        const vltHighLowSplit split(image);
         const ReferenceSplit reference(*image);
         ASSERT_EQ(split.width(), width);
         ASSERT_EQ(split.height(), height);
         const std::size_t words = std::size_t(width) * height * 4;
         EXPECT_TRUE(std::equal(split.low(), split.low() + words, reference.lows.begin()))
             << width << " x " << height;
-        EXPECT_TRUE(std::equal(split.high(), split.high() + words, reference.highs.begin()))
-            << width << " x " << height;
+        EXPECT_EQ(highPassOf(split), reference.highs) << width << " x " << height;
     }
 }
 
 TEST(HighLowSplit, EmptyImageHasAnEmptySplit) {
-    const vltHighLowSplit split(*kit::Image::create(0, 5, {}));
+    const vltHighLowSplit split(kit::Image::create(0, 5, {}));
     EXPECT_EQ(split.pixelCount(), 0u);
 }
 
