@@ -13,6 +13,7 @@
 #include "kit/interface/NavigationBar.h"
 #include "kit/interface/NavigationItem.h"
 #include "kit/interface/ScrollView.h"
+#include "kit/interface/ScrollViewDelegate.h"
 #include "kit/interface/Touch.h"
 
 #include <algorithm>
@@ -32,6 +33,42 @@ constexpr Size screenSize{320, 480};
 constexpr double thumbnailScale = 2;
 const Color placeholderColor{0.6, 0.6, 0.62, 1};
 const Color failedColor{0.18, 0.18, 0.2, 1};
+constexpr double pitch = ImagePickerController::tileSize + ImagePickerController::tileGap;
+/// How far from the screen, in screens, thumbnails are decoded, and how far they are kept once loaded.
+constexpr double decodedScreens = 2;
+constexpr double keptScreens = 5;
+
+/// The grid rows that reach into [top, bottom), of rowCount.
+struct Rows {
+    std::size_t first = 0, end = 0;
+
+    bool contains(std::size_t row) const { return row >= first && row < end; }
+    /// How many rows row is from these; 0 inside them.
+    std::size_t distance(std::size_t row) const {
+        return row < first ? first - row : row >= end ? row + 1 - end : 0;
+    }
+};
+
+Rows rowsBetween(double top, double bottom, std::size_t rowCount) {
+    double gap = ImagePickerController::tileGap, size = ImagePickerController::tileSize;
+    // Row r covers [gap + r * pitch, gap + r * pitch + size).
+    double first = std::max(0.0, std::floor((top - gap - size) / pitch) + 1);
+    double end = std::min(double(rowCount), std::ceil((bottom - gap) / pitch));
+    if (end <= first)
+        return {};
+    return {std::size_t(first), std::size_t(end)};
+}
+
+std::size_t rowsFor(std::size_t tiles) {
+    return (tiles + ImagePickerController::columns - 1) / ImagePickerController::columns;
+}
+
+Rect tileFrame(std::size_t index) {
+    std::size_t columns = ImagePickerController::columns;
+    return Rect(ImagePickerController::tileGap + double(index % columns) * pitch,
+                ImagePickerController::tileGap + double(index / columns) * pitch,
+                ImagePickerController::tileSize, ImagePickerController::tileSize);
+}
 
 std::mutex& foldersMutex() {
     static std::mutex mutex;
@@ -134,13 +171,17 @@ private:
 
 } // namespace
 
-/// The scrolling grid: it takes the touches that land on its tiles, and tells a tap from a drag.
+/// The scrolling grid: it takes the touches that land on its tiles, tells a tap from a drag, and says
+/// when it scrolls.
 class ImagePickerController::Grid : public ScrollView {
 public:
-    using ScrollView::ScrollView;
+    explicit Grid(const Rect& frame) : ScrollView(frame) { setDelegate(&m_relay); }
+    ~Grid() override { setDelegate(nullptr); }
 
     /// Called with a tap's location in content coordinates; cleared when the picker goes.
     std::function<void(Point)> tapped;
+    /// Called on every change of the content offset; cleared when the picker goes.
+    std::function<void()> scrolled;
 
     void touchesEnded(const TouchSet& touches, const TouchEvent& event) override {
         bool wasDragging = isDragging();
@@ -150,27 +191,32 @@ public:
         if (!wasDragging && !touches.empty() && tap)
             tap(touches.front()->locationInView(this));
     }
+
+private:
+    class ScrollRelay final : public ScrollViewDelegate {
+    public:
+        explicit ScrollRelay(Grid& grid) : m_grid(grid) {}
+        void scrollViewDidScroll(ScrollView&) override {
+            if (m_grid.scrolled)
+                m_grid.scrolled();
+        }
+
+    private:
+        Grid& m_grid;
+    };
+
+    ScrollRelay m_relay{*this};
 };
 
-/// One thumbnail: grey while it decodes, the picture once ready, dark with a cross when it failed.
+/// One thumbnail on screen: grey until it is ready, then the picture; dark with a cross when it failed.
 class ImagePickerController::Tile : public View {
 public:
-    explicit Tile(const Rect& frame) : View(frame) {
-        setBackgroundColor(placeholderColor);
-        setUserInteractionEnabled(false);
-    }
+    Tile() { setUserInteractionEnabled(false); }
 
-    ThumbnailState state() const { return m_state; }
-
-    void showPicture(PicturePtr picture) {
-        m_state = ThumbnailState::ready;
-        m_picture = std::move(picture);
-        setNeedsDisplay();
-    }
-
-    void showFailure() {
-        m_state = ThumbnailState::failed;
-        setBackgroundColor(failedColor);
+    void show(const Thumbnail& thumbnail) {
+        m_failed = thumbnail.state == ThumbnailState::failed;
+        m_picture = thumbnail.picture;
+        setBackgroundColor(m_failed ? failedColor : placeholderColor);
         setNeedsDisplay();
     }
 
@@ -187,7 +233,7 @@ protected:
             cairo_restore(cairo);
             return;
         }
-        if (m_state != ThumbnailState::failed)
+        if (!m_failed)
             return;
         double arm = box.size.width / 8;
         cairo_set_source_rgba(cairo, 0.75, 0.3, 0.3, 1);
@@ -200,7 +246,7 @@ protected:
     }
 
 private:
-    ThumbnailState m_state = ThumbnailState::loading;
+    bool m_failed = false;
     PicturePtr m_picture;
 };
 
@@ -225,8 +271,10 @@ ImagePickerController::ImagePickerController(ImagePickerSourceType source, Image
 ImagePickerController::~ImagePickerController() {
     *m_gone = true;
     // The view may stay on screen a little longer; its taps must not reach a picker that is gone.
-    if (m_grid)
+    if (m_grid) {
         m_grid->tapped = nullptr;
+        m_grid->scrolled = nullptr;
+    }
 }
 
 const std::shared_ptr<View>& ImagePickerController::view() {
@@ -244,7 +292,9 @@ std::vector<std::string> ImagePickerController::files() const {
 }
 
 ImagePickerController::ThumbnailState ImagePickerController::thumbnailState(std::size_t index) const {
-    return index < m_tiles.size() ? m_tiles[index]->state() : ThumbnailState::failed;
+    if (index < m_thumbnails.size())
+        return m_thumbnails[index].state;
+    return index < files().size() ? ThumbnailState::idle : ThumbnailState::failed;
 }
 
 Result<void> ImagePickerController::pick(const std::string& path) {
@@ -276,17 +326,9 @@ void ImagePickerController::makeView() {
     m_grid->setAlwaysBounceVertical(true);
     m_grid->tapped = [this](Point location) { tapped(location); };
 
-    std::vector<std::string> paths = files();
-    double pitch = tileSize + tileGap;
-    for (std::size_t index = 0; index < paths.size(); ++index) {
-        double x = tileGap + double(index % columns) * pitch, y = tileGap + double(index / columns) * pitch;
-        auto tile = std::make_shared<Tile>(Rect(x, y, tileSize, tileSize));
-        m_grid->addSubview(tile);
-        m_tiles.push_back(std::move(tile));
-    }
-    std::size_t rows = (paths.size() + columns - 1) / columns;
-    m_grid->setContentSize(Size{screenSize.width, tileGap + double(rows) * pitch});
-    if (paths.empty()) {
+    m_thumbnails.resize(files().size());
+    m_grid->setContentSize(Size{screenSize.width, tileGap + double(rowsFor(m_thumbnails.size())) * pitch});
+    if (m_thumbnails.empty()) {
         auto empty = std::make_shared<Label>(Rect(0, 0, screenSize.width, 60));
         empty->setText("No Photos");
         empty->setFont(Font::boldSystem(20));
@@ -301,49 +343,138 @@ void ImagePickerController::makeView() {
 }
 
 void ImagePickerController::startDecoding() {
-    std::vector<std::string> paths = files();
-    if (paths.empty())
+    if (m_thumbnails.empty())
         return;
     m_decoder = std::make_unique<WorkQueue>();
-    for (std::size_t index = 0; index < paths.size(); ++index) {
-        // Each task gets its own copy of what it reads, and hands back an immutable image.
-        m_decoder->submit([gone = m_gone, path = paths[index], index, this] {
-            if (*gone)
-                return;
-            Result<ImagePtr> thumbnail = makeThumbnail(path);
-            RunLoop::main().post([gone, index, this, thumbnail = std::move(thumbnail)] {
-                // Checked on the main thread, where the picker is destroyed: while not gone, it is alive.
-                if (!*gone)
-                    thumbnailDecoded(index, thumbnail);
-            });
-        });
+    m_grid->scrolled = [this] { gridScrolled(); };
+    gridScrolled();
+}
+
+void ImagePickerController::gridScrolled() {
+    placeTiles();
+    updateThumbnails();
+}
+
+void ImagePickerController::placeTiles() {
+    Rect visible = m_grid->bounds();
+    Rows rows = rowsBetween(visible.minY(), visible.maxY(), rowsFor(m_thumbnails.size()));
+    std::size_t first = rows.first * columns, end = std::min(rows.end * columns, m_thumbnails.size());
+    // Tiles go to the spares first, so that the rows coming on screen can have them.
+    for (auto shown = m_shownTiles.begin(); shown != m_shownTiles.end();) {
+        if (shown->first >= first && shown->first < end) {
+            ++shown;
+            continue;
+        }
+        shown->second->removeFromSuperview();
+        shown->second->show(Thumbnail{}); // so that a spare holds no picture
+        m_spareTiles.push_back(std::move(shown->second));
+        shown = m_shownTiles.erase(shown);
+    }
+    for (std::size_t index = first; index < end; ++index) {
+        if (m_shownTiles.contains(index))
+            continue;
+        std::shared_ptr<Tile> tile;
+        if (m_spareTiles.empty()) {
+            tile = std::make_shared<Tile>();
+        } else {
+            tile = std::move(m_spareTiles.back());
+            m_spareTiles.pop_back();
+        }
+        tile->setFrame(tileFrame(index));
+        tile->show(m_thumbnails[index]);
+        // Below the scroll indicators.
+        m_grid->insertSubview(tile, 0);
+        m_shownTiles[index] = std::move(tile);
     }
 }
 
-void ImagePickerController::thumbnailDecoded(std::size_t index, const Result<ImagePtr>& thumbnail) {
-    Tile& tile = *m_tiles.at(index);
-    Result<PicturePtr> picture = thumbnail ? Picture::fromImage(*thumbnail.value(), thumbnailScale)
-                                           : Result<PicturePtr>(thumbnail.error());
-    if (picture) {
-        tile.showPicture(picture.value());
-        return;
+void ImagePickerController::updateThumbnails() {
+    Rect visible = m_grid->bounds();
+    double screen = visible.size.height;
+    std::size_t rowCount = rowsFor(m_thumbnails.size());
+    Rows shown = rowsBetween(visible.minY(), visible.maxY(), rowCount);
+    Rows decoded = rowsBetween(visible.minY() - decodedScreens * screen,
+                               visible.maxY() + decodedScreens * screen, rowCount);
+    Rows kept =
+        rowsBetween(visible.minY() - keptScreens * screen, visible.maxY() + keptScreens * screen, rowCount);
+
+    std::vector<std::size_t> wanted;
+    for (std::size_t index = 0; index < m_thumbnails.size(); ++index) {
+        std::size_t row = index / columns;
+        ThumbnailState state = m_thumbnails[index].state;
+        // A decode left queued out of reach would hold up those the screen now needs.
+        if ((state == ThumbnailState::loading && !decoded.contains(row)) ||
+            (state == ThumbnailState::ready && !kept.contains(row)))
+            unload(index);
+        else if (state == ThumbnailState::idle && decoded.contains(row))
+            wanted.push_back(index);
     }
-    log("ImagePickerController: no thumbnail for " + m_files->at(index) + ": " + picture.error().describe());
-    tile.showFailure();
+    std::stable_sort(wanted.begin(), wanted.end(), [&](std::size_t a, std::size_t b) {
+        return shown.distance(a / columns) < shown.distance(b / columns);
+    });
+    for (std::size_t index : wanted)
+        decode(index);
+}
+
+void ImagePickerController::decode(std::size_t index) {
+    Thumbnail& thumbnail = m_thumbnails[index];
+    thumbnail.state = ThumbnailState::loading;
+    thumbnail.abandoned = std::make_shared<std::atomic<bool>>(false);
+    // Each task gets its own copy of what it reads, and hands back an immutable image.
+    m_decoder->submit(
+        [gone = m_gone, abandoned = thumbnail.abandoned, path = m_files->at(index), index, this] {
+            if (*gone || *abandoned)
+                return;
+            Result<ImagePtr> image = makeThumbnail(path);
+            RunLoop::main().post([gone, abandoned, index, this, image = std::move(image)] {
+                // Checked on the main thread, where the picker is destroyed and decodes are abandoned: while
+                // not gone, the picker is alive; while not abandoned, this result is still wanted.
+                if (!*gone && !*abandoned)
+                    thumbnailDecoded(index, image);
+            });
+        });
+}
+
+void ImagePickerController::unload(std::size_t index) {
+    Thumbnail& thumbnail = m_thumbnails[index];
+    if (thumbnail.abandoned)
+        *thumbnail.abandoned = true;
+    thumbnail = Thumbnail{};
+    refreshTile(index);
+}
+
+void ImagePickerController::thumbnailDecoded(std::size_t index, const Result<ImagePtr>& image) {
+    Thumbnail& thumbnail = m_thumbnails.at(index);
+    thumbnail.abandoned.reset();
+    Result<PicturePtr> picture =
+        image ? Picture::fromImage(*image.value(), thumbnailScale) : Result<PicturePtr>(image.error());
+    if (picture) {
+        thumbnail.state = ThumbnailState::ready;
+        thumbnail.picture = picture.value();
+    } else {
+        log("ImagePickerController: no thumbnail for " + m_files->at(index) + ": " +
+            picture.error().describe());
+        thumbnail.state = ThumbnailState::failed;
+    }
+    refreshTile(index);
+}
+
+void ImagePickerController::refreshTile(std::size_t index) {
+    if (auto shown = m_shownTiles.find(index); shown != m_shownTiles.end())
+        shown->second->show(m_thumbnails[index]);
 }
 
 void ImagePickerController::tapped(Point location) {
-    double pitch = tileSize + tileGap;
     double column = std::floor((location.x - tileGap) / pitch),
            row = std::floor((location.y - tileGap) / pitch);
     if (column < 0 || column >= columns || row < 0)
         return;
     std::size_t index = std::size_t(row) * columns + std::size_t(column);
-    if (index >= m_tiles.size() || !m_tiles[index]->frame().contains(location))
+    if (index >= m_thumbnails.size() || !tileFrame(index).contains(location))
         return;
     // A copy: the delegate may destroy the picker and its list while it still uses the path.
     std::string path = m_files->at(index);
-    if (m_tiles[index]->state() == ThumbnailState::failed) {
+    if (m_thumbnails[index].state == ThumbnailState::failed) {
         log("ImagePickerController: refused " + path + ": it does not decode");
         return;
     }

@@ -2,6 +2,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/interface/ImagePickerController.h"
 #include "kit/interface/Label.h"
+#include "kit/interface/ScrollView.h"
 #include "kit/interface/Window.h"
 
 #include "LayerTestSupport.h"
@@ -9,9 +10,11 @@
 #include "tests/support/TestPhotos.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,13 +62,52 @@ protected:
     /// Runs the main loop until every thumbnail has arrived, for at most ten seconds.
     bool waitForThumbnails(const ImagePickerController& picker) {
         return kit::RunLoop::main().runUntil(
-            [&] {
-                for (std::size_t index = 0; index < picker.files().size(); ++index)
+            [&, files = picker.files().size()] {
+                for (std::size_t index = 0; index < files; ++index)
                     if (picker.thumbnailState(index) == State::loading)
                         return false;
                 return true;
             },
             10);
+    }
+
+    /// A folder of many tiny photos, each of its own colour: red counts up with the index.
+    void writeManyPhotos() {
+        for (std::size_t index = 0; index < manyPhotos; ++index)
+            testing_support::writeJpeg(photo(numbered(index)),
+                                       testing_support::makeSolidImage(8, 8, colourOf(index)));
+    }
+    static std::string numbered(std::size_t index) {
+        std::string digits = std::to_string(index);
+        return "photo-" + std::string(3 - digits.size(), '0') + digits + ".jpg";
+    }
+    static std::uint32_t colourOf(std::size_t index) {
+        return std::uint32_t(index) << 16 | 0x8000 | std::uint32_t(255 - index);
+    }
+
+    static std::size_t count(const ImagePickerController& picker, State state) {
+        std::size_t found = 0, files = picker.files().size();
+        for (std::size_t index = 0; index < files; ++index)
+            found += picker.thumbnailState(index) == state ? 1 : 0;
+        return found;
+    }
+
+    /// The picker's scrolling grid of thumbnails.
+    static kit::ScrollView& grid(ImagePickerController& picker) {
+        for (const auto& subview : picker.view()->subviews())
+            if (auto scrollView = std::dynamic_pointer_cast<kit::ScrollView>(subview))
+                return *scrollView;
+        throw std::logic_error("the picker has no grid");
+    }
+    static void scrollToBottom(ImagePickerController& picker) {
+        kit::ScrollView& scrollView = grid(picker);
+        scrollView.setContentOffset(scrollView.maximumContentOffset());
+    }
+
+    /// The centre of the tile of files()[index], in window points, with the grid scrolled by offset.
+    static Point tileCentre(std::size_t index, Point offset) {
+        Point centre = tileCentre(index);
+        return Point{centre.x - offset.x, centre.y - offset.y};
     }
 
     /// The centre of the tile of files()[index], in window points.
@@ -90,6 +132,7 @@ protected:
         return screen.at(int(point.x), int(point.y));
     }
 
+    static constexpr std::size_t manyPhotos = 200;
     testing_support::TemporaryFolder photos;
     std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
     Delegate delegate;
@@ -269,6 +312,109 @@ TEST_F(ImagePickerTest, APickerDestroyedWhileDecodingLeavesItsViewHarmless) {
     EXPECT_EQ(delegate.cancels, 0);
     Argb tile = pixelAt(tileCentre(11));
     EXPECT_NEAR(tile.red, tile.blue, 10) << "the last tile still shows the placeholder: " << tile;
+    view->removeFromSuperview();
+}
+
+TEST_F(ImagePickerTest, ALargeFolderDecodesOnlyTheRowsNearTheScreen) {
+    writeManyPhotos();
+    ImagePickerController unshown(ImagePickerSourceType::photoLibrary, &delegate);
+    EXPECT_EQ(unshown.thumbnailState(0), State::idle) << "nothing decodes before the view is made";
+    auto picker = showPicker();
+    ASSERT_TRUE(waitForThumbnails(*picker));
+    window->layoutIfNeeded();
+
+    std::size_t ready = count(*picker, State::ready);
+    EXPECT_LT(ready, manyPhotos / 2) << "only the first screens";
+    EXPECT_EQ(count(*picker, State::idle), manyPhotos - ready);
+    for (std::size_t index = 0; index < 24; ++index)
+        EXPECT_EQ(picker->thumbnailState(index), State::ready) << "on screen: " << index;
+    EXPECT_EQ(picker->thumbnailState(24 * 2), State::ready) << "two screens down";
+    EXPECT_EQ(picker->thumbnailState(manyPhotos - 1), State::idle);
+    EXPECT_LT(grid(*picker).subviews().size(), 40u) << "tile views for the rows on screen only";
+
+    Argb shown = pixelAt(tileCentre(19));
+    EXPECT_NEAR(shown.red, 19, 6) << shown;
+    EXPECT_NEAR(shown.blue, 255 - 19, 6) << shown;
+}
+
+TEST_F(ImagePickerTest, ScrollingDecodesTheRowsThatComeNearAndLetsGoOfThoseFarAway) {
+    writeManyPhotos();
+    auto picker = showPicker();
+    ASSERT_TRUE(waitForThumbnails(*picker));
+
+    scrollToBottom(*picker);
+    ASSERT_TRUE(waitForThumbnails(*picker));
+    window->layoutIfNeeded();
+    Point offset = grid(*picker).contentOffset();
+    for (std::size_t index : {0u, 10u, 40u})
+        EXPECT_EQ(picker->thumbnailState(index), State::idle) << "let go of " << index;
+    for (std::size_t index = manyPhotos - 24; index < manyPhotos; ++index)
+        EXPECT_EQ(picker->thumbnailState(index), State::ready) << "on screen: " << index;
+    EXPECT_LT(count(*picker, State::ready), manyPhotos / 2);
+    EXPECT_LT(grid(*picker).subviews().size(), 40u);
+    for (std::size_t index : {manyPhotos - 1, manyPhotos - 20}) {
+        SCOPED_TRACE(index);
+        Argb shown = pixelAt(tileCentre(index, offset));
+        EXPECT_NEAR(shown.red, int(index), 6) << "a reused tile shows its own file: " << shown;
+        EXPECT_NEAR(shown.blue, 255 - int(index), 6) << shown;
+    }
+
+    grid(*picker).setContentOffset(Point{0, 0});
+    ASSERT_TRUE(waitForThumbnails(*picker));
+    EXPECT_EQ(picker->thumbnailState(0), State::ready) << "decoded again on the way back";
+    EXPECT_EQ(picker->thumbnailState(manyPhotos - 1), State::idle);
+    EXPECT_LT(count(*picker, State::ready), manyPhotos / 2);
+}
+
+TEST_F(ImagePickerTest, ADecodeStillQueuedWhenItsRowGoesFarAwayIsDropped) {
+    writeManyPhotos();
+    auto picker = showPicker();
+    // Straight to the bottom before the first results are in: what the top rows asked for is not wanted.
+    scrollToBottom(*picker);
+    for (std::size_t index = 0; index < 24; ++index)
+        EXPECT_EQ(picker->thumbnailState(index), State::idle);
+    ASSERT_TRUE(waitForThumbnails(*picker));
+    for (std::size_t index = 0; index < 24; ++index)
+        EXPECT_EQ(picker->thumbnailState(index), State::idle) << "a late result is dropped: " << index;
+    EXPECT_EQ(picker->thumbnailState(manyPhotos - 1), State::ready);
+}
+
+TEST_F(ImagePickerTest, TappingATileAfterScrollingPicksItsFile) {
+    writeManyPhotos();
+    auto picker = showPicker();
+    ASSERT_TRUE(waitForThumbnails(*picker));
+    scrollToBottom(*picker);
+    window->layoutIfNeeded();
+    Point offset = grid(*picker).contentOffset();
+
+    // Taps need no thumbnail: these may still be decoding.
+    tap(tileCentre(manyPhotos - 2, offset));
+    tap(tileCentre(manyPhotos - 9, offset));
+    EXPECT_EQ(delegate.picked,
+              (std::vector<std::string>{photo(numbered(manyPhotos - 2)), photo(numbered(manyPhotos - 9))}));
+    ASSERT_TRUE(waitForThumbnails(*picker));
+    tap({290, 22});
+    EXPECT_EQ(delegate.cancels, 1);
+}
+
+TEST_F(ImagePickerTest, APickerDestroyedMidScrollLeavesItsGridHarmless) {
+    writeManyPhotos();
+    auto picker = showPicker();
+    std::shared_ptr<kit::View> view = picker->view();
+    kit::ScrollView& scrollView = grid(*picker);
+    scrollView.setContentOffset(Point{0, 1500});
+    kit::RunLoop::main().runOnce(0);
+    scrollToBottom(*picker);
+    picker.reset();
+
+    kit::RunLoop::main().runUntil([] { return false; }, 0.2);
+    runDueWork();
+    scrollView.setContentOffset(Point{0, 0});
+    window->layoutIfNeeded();
+    tap(tileCentre(0));
+    EXPECT_TRUE(delegate.picked.empty());
+    Argb tile = pixelAt(tileCentre(0));
+    EXPECT_NEAR(tile.red, tile.blue, 10) << "the grid no longer follows the scrolling: " << tile;
     view->removeFromSuperview();
 }
 
