@@ -11,7 +11,6 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -28,49 +27,22 @@ using kit::Size;
 using kit::Touch;
 using layer_testing::Argb;
 
-/// Counts the actions it gets, by selector.
-class Recorder : public kit::Object {
-public:
-    std::map<std::string, int> received;
-
-    const kit::SelectorTable& selectors() const override {
-        static const auto table = kit::SelectorTable::of<Recorder>({
-            {"down", &Recorder::down},
-            {"up:", &Recorder::up},
-            {"outside", &Recorder::outside},
-            {"dragInside", &Recorder::dragInside},
-            {"dragOutside", &Recorder::dragOutside},
-        });
-        return table;
-    }
-
-private:
-    void down() { ++received["down"]; }
-    void up(const std::shared_ptr<kit::Object>&) { ++received["up:"]; }
-    void outside() { ++received["outside"]; }
-    void dragInside() { ++received["dragInside"]; }
-    void dragOutside() { ++received["dragOutside"]; }
-};
-
 class ButtonTest : public layer_testing::LayerTest {
 protected:
     void SetUp() override {
         LayerTest::SetUp();
         window->landscapeView()->addSubview(button);
-        button->addTarget(recorder, "down", ControlEvent::touchDown);
-        button->addTarget(recorder, "up:", ControlEvent::touchUpInside);
-        button->addTarget(recorder, "outside", ControlEvent::touchUpOutside);
-        button->addTarget(recorder, "dragInside", ControlEvent::touchDragInside);
-        button->addTarget(recorder, "dragOutside", ControlEvent::touchDragOutside);
+        recorder->listenTo(*button);
     }
 
     void finger(Touch::Phase phase, Point point) { window->handleFinger(phase, 0, point); }
-    int count(const std::string& selector) { return recorder->received[selector]; }
+    long count(const std::string& selector) { return recorder->count(selector); }
 
     std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
     // Points 100...180 across and 100...140 down on the landscape screen.
     std::shared_ptr<Button> button = std::make_shared<Button>(Rect(100, 100, 80, 40));
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<control_testing::ActionRecorder> recorder =
+        std::make_shared<control_testing::ActionRecorder>();
 };
 
 TEST_F(ButtonTest, ReleasingInsideIsATapAndReleasingOutsideIsNot) {
@@ -93,11 +65,11 @@ TEST_F(ButtonTest, ReleasingInsideIsATapAndReleasingOutsideIsNot) {
         for (Point move : test.moves)
             finger(Touch::Phase::moved, move);
         finger(Touch::Phase::ended, test.release);
-        EXPECT_EQ(count("down"), 1);
-        EXPECT_EQ(count("up:"), test.up);
-        EXPECT_EQ(count("outside"), test.outside);
-        EXPECT_EQ(count("dragInside"), test.dragInside);
-        EXPECT_EQ(count("dragOutside"), test.dragOutside);
+        EXPECT_EQ(count("touchDown"), 1);
+        EXPECT_EQ(count("touchUpInside"), test.up);
+        EXPECT_EQ(count("touchUpOutside"), test.outside);
+        EXPECT_EQ(count("touchDragInside"), test.dragInside);
+        EXPECT_EQ(count("touchDragOutside"), test.dragOutside);
         EXPECT_FALSE(button->isHighlighted());
         EXPECT_FALSE(button->isTracking());
     }
@@ -113,7 +85,7 @@ TEST_F(ButtonTest, HighlightedOnlyWhileTheFingerIsOnIt) {
     EXPECT_TRUE(button->isHighlighted());
     finger(Touch::Phase::cancelled, {175, 135});
     EXPECT_FALSE(button->isHighlighted());
-    EXPECT_EQ(count("up:"), 0) << "a cancelled touch is no tap";
+    EXPECT_EQ(count("touchUpInside"), 0) << "a cancelled touch is no tap";
 }
 
 TEST_F(ButtonTest, DisabledOrForgottenTargetsGetNothing) {
@@ -121,8 +93,8 @@ TEST_F(ButtonTest, DisabledOrForgottenTargetsGetNothing) {
     EXPECT_EQ(button->state(), ControlState::disabled);
     finger(Touch::Phase::began, {140, 120});
     finger(Touch::Phase::ended, {140, 120});
-    EXPECT_EQ(count("down"), 0);
-    EXPECT_EQ(count("up:"), 0);
+    EXPECT_EQ(count("touchDown"), 0);
+    EXPECT_EQ(count("touchUpInside"), 0);
 
     // Switched off while the finger is down: the release is no tap.
     button->setEnabled(true);
@@ -130,21 +102,21 @@ TEST_F(ButtonTest, DisabledOrForgottenTargetsGetNothing) {
     button->setEnabled(false);
     EXPECT_FALSE(button->isHighlighted());
     finger(Touch::Phase::ended, {140, 120});
-    EXPECT_EQ(count("up:"), 0);
+    EXPECT_EQ(count("touchUpInside"), 0);
 
     button->setEnabled(true);
-    button->addTarget(recorder, "up:", ControlEvent::touchUpInside);
+    button->addTarget(recorder, "touchUpInside", ControlEvent::touchUpInside);
     finger(Touch::Phase::began, {140, 120});
     finger(Touch::Phase::ended, {140, 120});
-    EXPECT_EQ(count("up:"), 1) << "a pair added twice is sent once";
+    EXPECT_EQ(count("touchUpInside"), 1) << "a pair added twice is sent once";
 
     button->removeTarget(recorder.get());
     finger(Touch::Phase::began, {140, 120});
     finger(Touch::Phase::ended, {140, 120});
-    EXPECT_EQ(count("up:"), 1);
+    EXPECT_EQ(count("touchUpInside"), 1);
 
-    auto gone = std::make_shared<Recorder>();
-    button->addTarget(gone, "up:", ControlEvent::touchUpInside);
+    auto gone = std::make_shared<control_testing::ActionRecorder>();
+    button->addTarget(gone, "touchUpInside", ControlEvent::touchUpInside);
     gone.reset();
     finger(Touch::Phase::began, {140, 120});
     finger(Touch::Phase::ended, {140, 120});
