@@ -150,11 +150,16 @@ void Window::handleText(const std::string& text) {
 void Window::handleKey(const std::string& name) {
     auto responder = firstResponder();
     if (!responder)
-        return;
-    if (name == "backspace")
+        keyDown(name);
+    else if (name == "backspace")
         responder->deleteBackward();
     else
         responder->keyDown(name);
+}
+
+void Window::keyDown(const std::string& name) {
+    if (m_keyHandler)
+        m_keyHandler(name);
 }
 
 std::shared_ptr<View> Window::firstResponder() const {

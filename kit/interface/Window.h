@@ -43,8 +43,15 @@ public:
     void handleFinger(Touch::Phase phase, int finger, Point screenPoint);
     /// Typed text for the first responder.
     void handleText(const std::string& text);
-    /// A key for the first responder: "backspace" deletes backward, the rest arrive as keyDown.
+    /// A key for the first responder: "backspace" deletes backward, the rest arrive as keyDown. Keys
+    /// that no responder takes, or that come while none has the keyboard, go to the key handler.
     void handleKey(const std::string& name);
+    /// Hears the keys that nothing in the window took, such as Escape with no text field being edited.
+    void setKeyHandler(std::function<void(const std::string& name)> handler) {
+        m_keyHandler = std::move(handler);
+    }
+    /// The end of the responder chain: hands the key to the key handler.
+    void keyDown(const std::string& name) override;
     /// The view that takes key input; none while no view in this window has asked for it.
     std::shared_ptr<View> firstResponder() const;
     /// Called with true when a view starts taking key input and with false when none takes it any
@@ -84,6 +91,7 @@ private:
     Tap m_lastTap;
     std::weak_ptr<View> m_firstResponder;
     std::function<void(bool)> m_textInputHandler;
+    std::function<void(const std::string&)> m_keyHandler;
 };
 
 } // namespace kit

@@ -311,6 +311,24 @@ TEST_F(HomeScreenTest, ANewAlbumIsNamedWithTheKeyboard) {
     EXPECT_FALSE(screen->textField()->isEditing());
 }
 
+TEST_F(HomeScreenTest, EscapeGoesBackOnceNoTextFieldTakesIt) {
+    window.handleKey("escape");
+    EXPECT_EQ(navigation().visibleViewController(), home()) << "nothing to go back to";
+
+    tapRow("New Album...");
+    advance(1);
+    auto screen = vltNewAlbumViewController::controller();
+    window.handleText("Draft");
+    window.handleKey("escape");
+    EXPECT_FALSE(screen->textField()->isEditing()) << "the first Escape puts the keyboard away";
+    EXPECT_EQ(navigation().visibleViewController(), screen);
+    window.handleKey("escape");
+    advance(1);
+    EXPECT_EQ(navigation().visibleViewController(), home());
+    EXPECT_FALSE(indexPathOf("Draft")) << "going back does not save";
+    EXPECT_EQ(navigation().navigationBar()->items().size(), 1u);
+}
+
 TEST_F(HomeScreenTest, SaveDuringTheSlideIsNotLost) {
     tapRow("New Album...");
     advance(0.1);

@@ -115,6 +115,17 @@ TEST_F(TextFieldTest, TapTakesKeyboardAndEscapeGivesItUp) {
     EXPECT_EQ(textInputRequests, (std::vector<bool>{true, false}));
 }
 
+TEST_F(TextFieldTest, KeysNoFieldTakesGoToTheWindowsKeyHandler) {
+    std::vector<std::string> unhandled;
+    window->setKeyHandler([&](const std::string& key) { unhandled.push_back(key); });
+    tapField();
+    window->handleKey("escape");
+    window->handleKey("escape");
+    window->handleKey("left");
+    EXPECT_EQ(unhandled, (std::vector<std::string>{"escape", "left"}))
+        << "the field took the first Escape; then no view had the keyboard";
+}
+
 TEST_F(TextFieldTest, LeavingTheWindowGivesUpTheKeyboard) {
     tapField();
     ASSERT_TRUE(field->isEditing());
