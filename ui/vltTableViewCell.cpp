@@ -2,6 +2,7 @@
 
 #include "kit/graphics/RoundedRect.h"
 #include "kit/graphics/Text.h"
+#include "kit/interface/StretchablePicture.h"
 #include "ui/vlInterfaceImages.h"
 #include "ui/vlSquareButton.h"
 #include "ui/vltTextField.h"
@@ -17,18 +18,6 @@ constexpr double iconWidth = 44;
 kit::TextStyle lineStyle(const kit::Font& font, kit::Color color) {
     return {
         .font = font, .color = color, .lineBreakMode = kit::LineBreakMode::truncateTail, .maximumLines = 1};
-}
-
-void drawPicture(cairo_t* cairo, const kit::PicturePtr& picture, const kit::Rect& rect) {
-    if (!picture || picture->size().width <= 0 || picture->size().height <= 0)
-        return;
-    cairo_save(cairo);
-    cairo_translate(cairo, rect.minX(), rect.minY());
-    cairo_scale(cairo, rect.size.width / picture->size().width, rect.size.height / picture->size().height);
-    cairo_set_source_surface(cairo, picture->surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
-    cairo_paint(cairo);
-    cairo_restore(cairo);
 }
 
 /// A blue disc with a white chevron, drawn once.
@@ -97,8 +86,8 @@ void vltTableViewCell::draw(cairo_t* cairo, const kit::Rect&) {
         cairo_save(cairo);
         addShape(cairo);
         cairo_clip(cairo);
-        drawPicture(cairo, m_item->icon(),
-                    {bounds().minX() + sideInset, bounds().minY(), iconWidth, bounds().size.height});
+        kit::StretchablePicture{m_item->icon()}.draw(
+            cairo, {bounds().minX() + sideInset, bounds().minY(), iconWidth, bounds().size.height});
         cairo_restore(cairo);
     }
     drawName(cairo);
@@ -139,7 +128,8 @@ void vltTableViewCell::drawAccessory(cairo_t* cairo) const {
     else if (m_item->accessoryType() == vltTableItem::addAccessory)
         image = "add-accessory.png";
     if (image)
-        drawPicture(cairo, vlImageNamed(image), {bounds().maxX() - 38, bounds().minY() + 15, 13, 13});
+        kit::StretchablePicture{vlImageNamed(image)}.draw(
+            cairo, {bounds().maxX() - 38, bounds().minY() + 15, 13, 13});
 }
 
 void vltTableViewCell::layoutSubviews() {
