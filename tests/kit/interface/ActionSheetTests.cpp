@@ -77,13 +77,7 @@ protected:
                                  window->landscapeView().get());
     }
 
-    void render() {
-        cairo_save(target.cairo());
-        cairo_set_operator(target.cairo(), CAIRO_OPERATOR_CLEAR);
-        cairo_paint(target.cairo());
-        cairo_restore(target.cairo());
-        window->composite(target.cairo(), 2);
-    }
+    void render() { target.composite(*window, 2); }
 
     std::shared_ptr<kit::Window> window = std::make_shared<kit::Window>();
     std::shared_ptr<kit::View> screen = std::make_shared<kit::View>(Rect(0, 0, 480, 320));

@@ -3,6 +3,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/interface/Layer.h"
+#include "kit/interface/Window.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -38,13 +39,16 @@ public:
 
     /// Clears the surface and renders the tree at scale.
     void render(kit::Layer& root, double scale) {
-        cairo_save(m_cairo);
-        cairo_set_operator(m_cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(m_cairo);
-        cairo_restore(m_cairo);
+        clear();
         root.render(m_cairo, scale);
-        cairo_surface_flush(m_surface);
-        EXPECT_EQ(cairo_status(m_cairo), CAIRO_STATUS_SUCCESS);
+        finish();
+    }
+
+    /// Clears the surface and composites the window's screen at scale, as a display would show it.
+    void composite(kit::Window& window, double scale) {
+        clear();
+        window.composite(m_cairo, scale);
+        finish();
     }
 
     /// The pixel at device coordinates (x, y).
@@ -59,6 +63,17 @@ public:
     cairo_t* cairo() const { return m_cairo; }
 
 private:
+    void clear() {
+        cairo_save(m_cairo);
+        cairo_set_operator(m_cairo, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(m_cairo);
+        cairo_restore(m_cairo);
+    }
+    void finish() {
+        cairo_surface_flush(m_surface);
+        EXPECT_EQ(cairo_status(m_cairo), CAIRO_STATUS_SUCCESS);
+    }
+
     cairo_surface_t* m_surface;
     cairo_t* m_cairo;
 };

@@ -64,15 +64,7 @@ protected:
         dragThrough(points);
     }
 
-    void render() {
-        cairo_t* cairo = target.cairo();
-        cairo_save(cairo);
-        cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cairo);
-        cairo_restore(cairo);
-        window->composite(cairo, 2);
-        cairo_surface_flush(cairo_get_target(cairo));
-    }
+    void render() { target.composite(*window, 2); }
     /// The pixel at a landscape screen point.
     Argb at(Point point) const { return target.at(int(point.x * 2), int(point.y * 2)); }
 

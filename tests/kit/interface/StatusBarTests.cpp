@@ -28,12 +28,7 @@ protected:
     /// The pixel at a point of the screen as the desktop shows it.
     Argb screenPixel(double x, double y) {
         layer_testing::Target target(int(window.screenSize().width), int(window.screenSize().height));
-        cairo_save(target.cairo());
-        cairo_set_operator(target.cairo(), CAIRO_OPERATOR_CLEAR);
-        cairo_paint(target.cairo());
-        cairo_restore(target.cairo());
-        window.composite(target.cairo(), 1);
-        cairo_surface_flush(cairo_get_target(target.cairo()));
+        target.composite(window, 1);
         return target.at(int(x), int(y));
     }
 

@@ -65,15 +65,7 @@ protected:
     }
     void tapField() { tap(Point{60, 35}); }
 
-    void render() {
-        cairo_t* cairo = target.cairo();
-        cairo_save(cairo);
-        cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cairo);
-        cairo_restore(cairo);
-        window->composite(cairo, 2);
-        cairo_surface_flush(cairo_get_target(cairo));
-    }
+    void render() { target.composite(*window, 2); }
     /// The darkest red channel in rect (landscape screen points), 255 when all is white.
     int darkest(const Rect& rect) const {
         int result = 255;
