@@ -2,6 +2,7 @@
 // NAME@2x.png for each. Every picture is drawn in points and scaled, so both files show one drawing.
 
 #include "kit/foundation/Files.h"
+#include "kit/graphics/RoundedRect.h"
 
 #include <cairo.h>
 #include <cmath>
@@ -43,15 +44,6 @@ Rgb grey(double level) {
 
 Rgb scaled(Rgb color, double factor) {
     return {color.red * factor, color.green * factor, color.blue * factor};
-}
-
-void roundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + width - radius, y + radius, radius, -pi / 2, 0);
-    cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, pi / 2);
-    cairo_arc(cr, x + radius, y + height - radius, radius, pi / 2, pi);
-    cairo_arc(cr, x + radius, y + radius, radius, pi, 3 * pi / 2);
-    cairo_close_path(cr);
 }
 
 void circle(cairo_t* cr, double x, double y, double radius) {
@@ -139,7 +131,7 @@ void drawStatusBar(cairo_t* cr) {
 // horizontally: only the vertical gradient, the border and the rounded ends.
 void drawSquareButton(cairo_t* cr, Rgb top, Rgb bottom) {
     constexpr double width = 7, height = 24, radius = 3;
-    roundedRectangle(cr, 0, 0, width, height, radius);
+    kit::addRoundedRect(cr, kit::Rect(0, 0, width, height), radius);
     cairo_save(cr);
     cairo_clip_preserve(cr);
     fillGlossy(cr, width, height, top, bottom);
@@ -148,7 +140,7 @@ void drawSquareButton(cairo_t* cr, Rgb top, Rgb bottom) {
     cairo_fill(cr);
     cairo_restore(cr);
     cairo_new_path(cr);
-    roundedRectangle(cr, 0.5, 0.5, width - 1, height - 1, radius - 0.5);
+    kit::addRoundedRect(cr, kit::Rect(0.5, 0.5, width - 1, height - 1), radius - 0.5);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
@@ -178,7 +170,7 @@ void drawAdd(cairo_t* cr) {
 // Home-screen row icons: white line art centred in the 44-point square at a row's left end.
 
 void drawCamera(cairo_t* cr) {
-    roundedRectangle(cr, 9, 15, 26, 18, 3);
+    kit::addRoundedRect(cr, kit::Rect(9, 15, 26, 18), 3);
     cairo_move_to(cr, 16, 15);
     cairo_line_to(cr, 18, 11.5);
     cairo_line_to(cr, 26, 11.5);
@@ -196,7 +188,7 @@ void drawGallery(cairo_t* cr) {
     cairo_line_to(cr, 34, 12);
     cairo_line_to(cr, 34, 27);
     strokeWhite(cr, 1.6, 0.6);
-    roundedRectangle(cr, 9, 16, 22, 17, 1.5);
+    kit::addRoundedRect(cr, kit::Rect(9, 16, 22, 17), 1.5);
     strokeWhite(cr, 2);
     cairo_move_to(cr, 10, 32);
     cairo_line_to(cr, 16, 24);
@@ -210,7 +202,7 @@ void drawGallery(cairo_t* cr) {
 }
 
 void drawRoll(cairo_t* cr) {
-    roundedRectangle(cr, 8, 13, 28, 18, 2);
+    kit::addRoundedRect(cr, kit::Rect(8, 13, 28, 18), 2);
     strokeWhite(cr, 2);
     for (int hole = 0; hole < 6; ++hole) {
         double x = 10.5 + hole * 4.3;
@@ -262,7 +254,7 @@ void drawTrash(cairo_t* cr) {
 
 // The inspector header's undo control, 30 x 17; mirrored it means redo, so its arrow points left.
 void drawUndo(cairo_t* cr) {
-    roundedRectangle(cr, 0.5, 0.5, 29, 16, 8);
+    kit::addRoundedRect(cr, kit::Rect(0.5, 0.5, 29, 16), 8);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
     cairo_fill_preserve(cr);
     strokeWhite(cr, 1, 0.6);
@@ -316,8 +308,8 @@ void drawSendTab(cairo_t* cr) {
 }
 
 void drawPhotoTab(cairo_t* cr) {
-    roundedRectangle(cr, 3, 6, 24, 18, 2);
-    roundedRectangle(cr, 5.5, 8.5, 19, 13, 0.5);
+    kit::addRoundedRect(cr, kit::Rect(3, 6, 24, 18), 2);
+    kit::addRoundedRect(cr, kit::Rect(5.5, 8.5, 19, 13), 0.5);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     fillWhite(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -342,15 +334,15 @@ void drawOptionsTab(cairo_t* cr) {
 }
 
 void drawOrganizeTab(cairo_t* cr) {
-    roundedRectangle(cr, 4, 4, 9, 9, 1.5);
-    roundedRectangle(cr, 16, 4, 9, 9, 1.5);
-    roundedRectangle(cr, 4, 16, 9, 9, 1.5);
+    kit::addRoundedRect(cr, kit::Rect(4, 4, 9, 9), 1.5);
+    kit::addRoundedRect(cr, kit::Rect(16, 4, 9, 9), 1.5);
+    kit::addRoundedRect(cr, kit::Rect(4, 16, 9, 9), 1.5);
     fillWhite(cr);
     // The fourth photo is on its way elsewhere.
     cairo_save(cr);
     cairo_translate(cr, 21.5, 21.5);
     cairo_rotate(cr, 0.3);
-    roundedRectangle(cr, -4.5, -4.5, 9, 9, 1.5);
+    kit::addRoundedRect(cr, kit::Rect(-4.5, -4.5, 9, 9), 1.5);
     strokeWhite(cr, 1.6);
     cairo_restore(cr);
 }
@@ -510,7 +502,7 @@ Drawing deviceBand(bool musicPlayer) {
     return [musicPlayer](cairo_t* cr) {
         drawBand(cr, {0.30, 0.31, 0.34});
         double x = musicPlayer ? 15.5 : 14.5, width = musicPlayer ? 15 : 17;
-        roundedRectangle(cr, x, 5.5, width, 34, 3.5);
+        kit::addRoundedRect(cr, kit::Rect(x, 5.5, width, 34), 3.5);
         strokeWhite(cr, 1.5);
         cairo_rectangle(cr, x + 2.5, 10.5, width - 5, 22);
         strokeWhite(cr, 1, 0.7);

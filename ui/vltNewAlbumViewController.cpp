@@ -30,11 +30,8 @@ const kit::SelectorTable& vltNewAlbumViewController::selectors() const {
 
 void vltNewAlbumViewController::loadView() {
     auto root = std::make_shared<vlGradientView>(kit::Rect{0, 0, 480, 320});
-    auto label = std::make_shared<vlLabel>(kit::Rect{240, 84, 200, 20});
-    label->setBackgroundColor({0, 0, 0, 0});
-    label->setTextColor({1, 1, 1, 0.6});
-    label->setFont(kit::Font::boldSystem(15));
-    label->setText("Album Name");
+    auto label = vlLabel::header("Album Name");
+    label->setFrame({240, 84, 200, 20});
     root->addSubview(label);
     m_textField = vltTextField::textField();
     m_textField->setFrame({260, 108, 200, 30});

@@ -26,14 +26,8 @@ void vltTableSection::removeAllItems() {
 }
 
 std::shared_ptr<kit::View> vltTableSection::headerView() {
-    if (!m_headerView && !m_name.empty()) {
-        auto label = std::make_shared<vlLabel>(kit::Rect{0, 0, 120, 20});
-        label->setBackgroundColor({0, 0, 0, 0});
-        label->setTextColor({1, 1, 1, 0.6});
-        label->setFont(kit::Font::boldSystem(15));
-        label->setText(m_name);
-        m_headerView = label;
-    }
+    if (!m_headerView && !m_name.empty())
+        m_headerView = vlLabel::header(m_name);
     return m_headerView;
 }
 
