@@ -41,6 +41,9 @@ public:
     void generateHiLoIfNeeded();
 
     bool isRendering() const { return m_isRendering; }
+    /// Whether values changed while the current pass ran, so that another pass follows it: the
+    /// finishing pass's image then shows older values.
+    bool hasPendingPass() const { return m_needsRerender; }
 
     /// How often each stage has run: the split, the HiLo filters, the conversion to 8 bits.
     struct StageCounts {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -49,20 +50,15 @@ void vltAlbum::generateID() {
         setID("Album " + std::to_string(counter));
         _vltPrefs::prefs().setAlbumID(counter + 1);
     } while (!folder.empty() && kit::pathExists(folder + "/" + ID()));
+    registerRecord(self<vltRecord>(), "vltAlbum");
 }
 
 kit::PlistDictionary vltAlbum::propertyList() {
-    // An album never opened writes back the list it read, so its stored items are never lost.
-    kit::PlistArray itemIDs;
-    if (m_hasLoaded) {
-        for (const auto& item : m_items)
-            itemIDs.push_back(item->ID());
-    } else {
-        itemIDs.assign(m_itemIDs.begin(), m_itemIDs.end());
-    }
+    std::vector<std::string> listed = listedItemIDs();
+    kit::PlistArray itemIDs(listed.begin(), listed.end());
     std::string joined;
-    for (const auto& itemID : itemIDs)
-        joined += (joined.empty() ? "" : ", ") + *itemID.asString();
+    for (const auto& itemID : listed)
+        joined += (joined.empty() ? "" : ", ") + itemID;
     kit::log("saving items: (" + joined + ")");
 
     kit::PlistDictionary list;
@@ -80,6 +76,33 @@ kit::PlistDictionary vltAlbum::propertyList() {
             list["Icon"] = std::move(jpeg.value());
     }
     return list;
+}
+
+std::vector<std::string> vltAlbum::listedItemIDs() const {
+    // An album never opened writes back the list it read, so its stored items are never lost.
+    if (!m_hasLoaded)
+        return m_itemIDs;
+    std::vector<std::string> itemIDs;
+    std::vector<bool> placed(m_unresolvedItems.size(), false);
+    std::function<void(const std::string&)> placeFollowers = [&](const std::string& previous) {
+        for (std::size_t n = 0; n < m_unresolvedItems.size(); ++n) {
+            if (placed[n] || m_unresolvedItems[n].after != previous)
+                continue;
+            placed[n] = true;
+            itemIDs.push_back(m_unresolvedItems[n].ID);
+            placeFollowers(m_unresolvedItems[n].ID);
+        }
+    };
+    placeFollowers("");
+    for (const auto& item : m_items) {
+        itemIDs.push_back(item->ID());
+        placeFollowers(item->ID());
+    }
+    // Those whose neighbour left the album go last.
+    for (std::size_t n = 0; n < m_unresolvedItems.size(); ++n)
+        if (!placed[n])
+            itemIDs.push_back(m_unresolvedItems[n].ID);
+    return itemIDs;
 }
 
 void vltAlbum::setPropertyList(const kit::PlistDictionary* list) {
@@ -107,16 +130,24 @@ void vltAlbum::loadItems() {
         return;
     m_loading = true;
     m_items.clear();
+    m_unresolvedItems.clear();
     bool droppedAny = false;
+    std::string previous;
     for (const auto& itemID : m_itemIDs) {
-        // A listed item whose folder is gone is left out rather than revived as an empty item.
         auto item = vltItem::storedRecordForID(itemID);
-        if (!item) {
-            kit::log("ERROR: item '" + itemID + "' of album '" + ID() + "' has no stored record; left out");
+        if (item) {
+            addItem(item);
+        } else if (vltRecord::recordFolderExists("vltItem", itemID)) {
+            // A record that cannot be read now may be repaired; the photo stays listed.
+            kit::log("ERROR: item '" + itemID + "' of album '" + ID() +
+                     "' cannot be read; kept in the album");
+            m_unresolvedItems.push_back({itemID, previous});
+        } else {
+            // A listed item whose folder is gone is left out rather than revived as an empty item.
+            kit::log("ERROR: item '" + itemID + "' of album '" + ID() + "' is gone; left out");
             droppedAny = true;
-            continue;
         }
-        addItem(item);
+        previous = itemID;
     }
     m_itemIDs.clear();
     m_loading = false;

@@ -29,11 +29,14 @@ public:
 
     std::string className() const override { return "vltAlbum"; }
     std::string recordClass() const override { return "vltAlbum"; }
+    /// A fresh "Album %i" ID, registered at once so that every lookup finds this album.
     void generateID() override;
     kit::PlistDictionary propertyList() override;
     void setPropertyList(const kit::PlistDictionary* propertyList) override;
 
     const std::vector<vltItemPtr>& items();
+    /// The IDs the album's file lists (or will list once saved), without loading the items.
+    std::vector<std::string> listedItemIDs() const;
     vltItemPtr firstItem();
     bool containsItem(const vltItemPtr& item);
     virtual void addItem(const vltItemPtr& item);
@@ -77,6 +80,14 @@ private:
     bool m_inTrash = false;
     bool m_loading = false;
     bool m_hasLoaded = false;
+    /// An item listed in the stored list whose record cannot be read now: it stays listed, after the
+    /// ID it followed, so that a damaged record never costs the album its photo.
+    struct UnresolvedItem {
+        std::string ID;
+        std::string after;
+    };
+
     std::vector<std::string> m_itemIDs;
+    std::vector<UnresolvedItem> m_unresolvedItems;
     kit::ImagePtr m_icon;
 };

@@ -1,6 +1,7 @@
 #include "library/vltAlbumController.h"
 
 #include "kit/foundation/Log.h"
+#include "library/vltTrash.h"
 
 #include <algorithm>
 
@@ -81,6 +82,10 @@ void vltAlbumController::sortAlbums() {
 }
 
 void vltAlbumController::resetAllAlbums() {
+    // The deleted records' IDs are given out again, so no live object may still answer to them.
+    vltRecord::clearRegistry("vltAlbum");
+    vltRecord::clearRegistry("vltItem");
+    vltRecord::registerRecord(vltTrash::trash(), "vltAlbum");
     m_albums.clear();
     m_mainAlbum.reset();
     m_primaryAlbum.reset();
@@ -96,7 +101,9 @@ void vltAlbumController::cullDeletedAndEmptyAlbums() {
         if (!album->inTrash() || !album->deletedItems().empty())
             continue;
         m_albums.erase(std::remove(m_albums.begin(), m_albums.end(), album), m_albums.end());
-        if (auto removed = kit::removeTree(album->directory()); !removed)
+        if (vltRecord::readOnly())
+            continue;
+        if (auto removed = kit::removeTree(album->path()); !removed)
             kit::log("ERROR: " + removed.error().describe());
     }
 }

@@ -20,10 +20,13 @@ namespace {
 constexpr double renditionQuality = 0.8;
 constexpr kit::Size jumboBox{960, 1024};
 
-const char* fileName(int rendition) {
-    static const char* const names[] = {"preview.jpg", "thumb.jpg", "microthumb.jpg"};
-    return names[rendition];
-}
+// File and size of each rendition, in the order of vltItem::Rendition; the preview fits the preview box.
+struct RenditionKind {
+    const char* fileName;
+    kit::Size square;
+};
+constexpr RenditionKind renditionKinds[] = {
+    {"preview.jpg", {}}, {"thumb.jpg", vltItem::thumbSize}, {"microthumb.jpg", vltItem::microthumbSize}};
 
 kit::Size ceilSize(double width, double height) {
     return kit::Size{std::ceil(width), std::ceil(height)};
@@ -59,9 +62,9 @@ kit::Result<vltItemPtr> vltItem::itemWithImageFile(const std::string& path) {
 
     auto item = std::make_shared<vltItem>();
     item->generateID();
-    std::string imagePath = item->imagePath();
-    if (imagePath.empty())
+    if (item->directory().empty())
         return item->abandonImport(path, "no folder for the photo in " + item->classDirectory());
+    std::string imagePath = item->imagePath();
 
     // A JPEG original is stored as it is, metadata included; the copy is written on another core
     // while this one decodes, which is most of the import's time.
@@ -86,7 +89,7 @@ kit::Result<vltItemPtr> vltItem::itemWithImageFile(const std::string& path) {
     item->m_imageSize = fullSize;
     item->m_scaledImage = imageResizedToSize(decoded.value(), previewSize);
     item->savePreviewFiles();
-    if (item->m_ignorePreviewFile || item->m_ignoreThumbFile || item->m_ignoreMicrothumbFile)
+    if (item->ignorePreviewFile() || item->ignoreThumbFile() || item->ignoreMicrothumbFile())
         return item->abandonImport(path, "its previews could not be written");
     if (!item->save())
         return item->abandonImport(path, "its record could not be written");
@@ -147,11 +150,11 @@ kit::PlistDictionary vltItem::propertyList() {
         list["Album"] = owner->ID();
     if (auto previous = restoreAlbum())
         list["Previous Album"] = previous->ID();
-    if (m_ignorePreviewFile)
+    if (ignorePreviewFile())
         list["Ignore Preview File"] = true;
-    if (m_ignoreThumbFile)
+    if (ignoreThumbFile())
         list["Ignore Thumb File"] = true;
-    if (m_ignoreMicrothumbFile)
+    if (ignoreMicrothumbFile())
         list["Ignore Microthumb File"] = true;
     kit::PlistDictionary presets;
     for (const auto& [name, preset] : m_presets)
@@ -170,9 +173,9 @@ void vltItem::setPropertyList(const kit::PlistDictionary* list) {
         m_album = vltAlbum::storedRecordForID(albumID);
     if (std::string previousID = stringForKey(list, "Previous Album"); !previousID.empty())
         m_restoreAlbum = vltAlbum::storedRecordForID(previousID);
-    m_ignorePreviewFile = flagForKey(list, "Ignore Preview File");
-    m_ignoreThumbFile = flagForKey(list, "Ignore Thumb File");
-    m_ignoreMicrothumbFile = flagForKey(list, "Ignore Microthumb File");
+    slot(Rendition::preview).stale = flagForKey(list, "Ignore Preview File");
+    slot(Rendition::thumb).stale = flagForKey(list, "Ignore Thumb File");
+    slot(Rendition::microthumb).stale = flagForKey(list, "Ignore Microthumb File");
     if (const kit::PlistValue* presets = valueForKey(list, "Presets"); presets && presets->asDictionary()) {
         for (const auto& [name, stored] : *presets->asDictionary()) {
             auto preset = presetForFilter(name);
@@ -201,11 +204,6 @@ void vltItem::removeFromAlbum() {
 
 // The picked image
 
-std::string vltItem::filePath(const char* name) {
-    std::string folder = directory();
-    return folder.empty() ? std::string() : folder + "/" + name;
-}
-
 kit::ImagePtr vltItem::image() {
     if (!m_image)
         m_image = decodeImageCovering({});
@@ -216,14 +214,24 @@ bool vltItem::setImage(const kit::ImagePtr& image) {
     m_image = image;
     m_imageSize = image->size();
     m_scaledImage.reset();
-    auto jpeg = kit::encodeJpeg(*image, renditionQuality);
-    std::string path = imagePath();
-    auto written = !jpeg          ? kit::Result<void>(jpeg.error())
-                   : path.empty() ? kit::Result<void>(kit::makeError("library", "no folder for the item"))
-                                  : kit::writeFileAtomically(path, jpeg.value());
+    return writeJpeg("image.jpg", image).ok();
+}
+
+kit::Result<void> vltItem::writeJpeg(const char* name, const kit::ImagePtr& image) {
+    std::string folder = directory();
+    auto written = [&]() -> kit::Result<void> {
+        if (!image)
+            return kit::makeError("library", "there is no image to write");
+        if (folder.empty())
+            return kit::makeError("library", "no folder for the item");
+        auto jpeg = kit::encodeJpeg(*image, renditionQuality);
+        if (!jpeg)
+            return jpeg.error();
+        return kit::writeFileAtomically(folder + "/" + name, jpeg.value());
+    }();
     if (!written)
-        kit::log("ERROR: cannot write '" + path + "': " + written.error().describe());
-    return written.ok();
+        kit::log("ERROR: cannot write '" + filePath(name) + "': " + written.error().describe());
+    return written;
 }
 
 kit::Size vltItem::imageSize() {
@@ -239,8 +247,13 @@ kit::ImagePtr vltItem::decodeImageCovering(kit::Size minimumSize) {
     if (m_image)
         return m_image;
     std::string path = imagePath();
-    if (path.empty() || !kit::pathExists(path))
+    if (!kit::pathExists(path)) {
+        // Asked for again at every rendition request: said once, and nothing is made or written.
+        if (!m_reportedMissingPhoto)
+            kit::log("ERROR: the photo of " + ID() + " is missing: '" + path + "'");
+        m_reportedMissingPhoto = true;
         return nullptr;
+    }
     auto decoded = kit::decodeImageFile(path, minimumSize);
     if (!decoded) {
         kit::log("ERROR: cannot read the photo of " + ID() + ": " + decoded.error().describe());
@@ -305,33 +318,9 @@ kit::ImagePtr vltItem::jumboCroppedImage() {
 
 // Renditions
 
-bool& vltItem::ignoreFlag(Rendition rendition) {
-    switch (rendition) {
-    case Rendition::preview:
-        return m_ignorePreviewFile;
-    case Rendition::thumb:
-        return m_ignoreThumbFile;
-    case Rendition::microthumb:
-        break;
-    }
-    return m_ignoreMicrothumbFile;
-}
-
-kit::ImagePtr& vltItem::cached(Rendition rendition) {
-    switch (rendition) {
-    case Rendition::preview:
-        return m_preview;
-    case Rendition::thumb:
-        return m_thumb;
-    case Rendition::microthumb:
-        break;
-    }
-    return m_microthumb;
-}
-
 kit::ImagePtr vltItem::loadRenditionFile(Rendition rendition) {
-    std::string path = filePath(fileName(int(rendition)));
-    if (path.empty() || !kit::pathExists(path))
+    std::string path = filePath(renditionKinds[std::size_t(rendition)].fileName);
+    if (!kit::pathExists(path))
         return nullptr;
     auto decoded = kit::decodeImageFile(path);
     if (!decoded) {
@@ -342,52 +331,79 @@ kit::ImagePtr vltItem::loadRenditionFile(Rendition rendition) {
 }
 
 void vltItem::storeRendition(Rendition rendition, const kit::ImagePtr& image) {
-    cached(rendition) = image;
-    if (rendition == Rendition::preview) {
-        m_thumb.reset();
-        m_microthumb.reset();
-    } else if (rendition == Rendition::thumb) {
-        m_microthumb.reset();
-    }
-    std::string path = filePath(fileName(int(rendition)));
-    auto jpeg = image ? kit::encodeJpeg(*image, renditionQuality)
-                      : kit::Result<kit::Bytes>(kit::makeError("library", "there is no image to write"));
-    auto written = !jpeg          ? kit::Result<void>(jpeg.error())
-                   : path.empty() ? kit::Result<void>(kit::makeError("library", "no folder for the item"))
-                                  : kit::writeFileAtomically(path, jpeg.value());
+    slot(rendition).image = image;
+    for (std::size_t later = std::size_t(rendition) + 1; later < m_renditions.size(); ++later)
+        m_renditions[later].image.reset();
+    // A process that only reads keeps what it made in memory; the stored flags stay as they were.
+    if (readOnly())
+        return;
     // A file that could not be written stays marked stale, so the old one is never trusted.
-    if (!written)
-        kit::log("ERROR: cannot write '" + path + "': " + written.error().describe());
-    ignoreFlag(rendition) = !written.ok();
+    slot(rendition).stale = !writeJpeg(renditionKinds[std::size_t(rendition)].fileName, image).ok();
 }
 
-kit::ImagePtr vltItem::availablePreview() {
-    if (!m_preview && !m_ignorePreviewFile)
-        m_preview = loadRenditionFile(Rendition::preview);
-    return m_preview;
+void vltItem::markAllStale() {
+    for (auto& rendition : m_renditions)
+        rendition.stale = true;
+    m_previewIsCurrent = false;
 }
 
 kit::ImagePtr vltItem::makePreview() {
     return hasEdits() ? pipeline()->forcedProcessedImage() : croppedImage();
 }
 
+kit::ImagePtr vltItem::currentPreview() {
+    RenditionSlot& preview = slot(Rendition::preview);
+    if (preview.image && m_previewIsCurrent)
+        return preview.image;
+    if (!preview.stale) {
+        if (auto stored = loadRenditionFile(Rendition::preview))
+            return stored;
+    }
+    return makePreview();
+}
+
 kit::ImagePtr vltItem::preview() {
-    if (!availablePreview())
-        setPreview(makePreview());
-    return m_preview;
+    RenditionSlot& preview = slot(Rendition::preview);
+    if (preview.image)
+        return preview.image;
+    if (!preview.stale) {
+        preview.image = loadRenditionFile(Rendition::preview);
+        m_previewIsCurrent = preview.image != nullptr;
+    }
+    if (!preview.image) {
+        if (auto made = makePreview())
+            setPreview(made);
+    }
+    return preview.image;
 }
 
 void vltItem::setPreview(const kit::ImagePtr& image) {
     storeRendition(Rendition::preview, image);
+    m_previewIsCurrent = true;
     setNeedsToSave();
 }
 
+kit::ImagePtr vltItem::smallRendition(Rendition rendition) {
+    RenditionSlot& small = slot(rendition);
+    if (!small.image && !small.stale)
+        small.image = loadRenditionFile(rendition);
+    if (small.image)
+        return small.image;
+    kit::ImagePtr source = preview();
+    if (!source)
+        return nullptr;
+    kit::ImagePtr made = squareRendition(source, renditionKinds[std::size_t(rendition)].square);
+    if (m_previewIsCurrent) {
+        storeRendition(rendition, made);
+        setNeedsToSave();
+    } else {
+        small.image = made;
+    }
+    return small.image;
+}
+
 kit::ImagePtr vltItem::thumb() {
-    if (!m_ignoreThumbFile && !m_thumb)
-        m_thumb = loadRenditionFile(Rendition::thumb);
-    if (!m_thumb)
-        setThumb(preview());
-    return m_thumb;
+    return smallRendition(Rendition::thumb);
 }
 
 void vltItem::setThumb(const kit::ImagePtr& image) {
@@ -396,11 +412,7 @@ void vltItem::setThumb(const kit::ImagePtr& image) {
 }
 
 kit::ImagePtr vltItem::microthumb() {
-    if (!m_ignoreMicrothumbFile && !m_microthumb)
-        m_microthumb = loadRenditionFile(Rendition::microthumb);
-    if (!m_microthumb)
-        setMicrothumb(preview());
-    return m_microthumb;
+    return smallRendition(Rendition::microthumb);
 }
 
 void vltItem::setMicrothumb(const kit::ImagePtr& image) {
@@ -444,13 +456,24 @@ void vltItem::pipelineFinishedRendering(vltPipeline& finished) {
     // A pass of a pipeline dropped since (a crop change, the edit screen left) is old news.
     if (&finished != m_pipeline.get())
         return;
-    setPreview(finished.processedImage());
+    if (finished.hasPendingPass())
+        showPreview(finished.processedImage(), false);
+    else
+        setPreview(finished.processedImage());
     if (m_previewObserver)
         m_previewObserver();
 }
 
+void vltItem::showPreview(const kit::ImagePtr& image, bool current) {
+    // Shown in memory only: the files are written once they would be made from the current values.
+    slot(Rendition::preview).image = image;
+    slot(Rendition::thumb).image.reset();
+    slot(Rendition::microthumb).image.reset();
+    m_previewIsCurrent = current;
+}
+
 void vltItem::update() {
-    m_ignorePreviewFile = m_ignoreThumbFile = m_ignoreMicrothumbFile = true;
+    markAllStale();
     pipeline()->beginProcessing();
 }
 
@@ -460,10 +483,9 @@ void vltItem::setup() {
 
 void vltItem::clearPreviews() {
     m_croppedImage.reset();
-    m_preview.reset();
-    m_thumb.reset();
-    m_microthumb.reset();
-    m_ignorePreviewFile = m_ignoreThumbFile = m_ignoreMicrothumbFile = true;
+    for (auto& rendition : m_renditions)
+        rendition.image.reset();
+    markAllStale();
 }
 
 void vltItem::cropChanged() {
@@ -473,31 +495,35 @@ void vltItem::cropChanged() {
     clearPreviews();
     setNeedsToSave();
     // The new crop is shown at once; its files are written when the edit screen leaves the item.
-    m_preview = makePreview();
+    showPreview(makePreview(), true);
     if (m_previewObserver)
         m_previewObserver();
 }
 
 void vltItem::cleanup() {
-    bool anyStale = m_ignorePreviewFile || m_ignoreThumbFile || m_ignoreMicrothumbFile;
-    if (m_ignorePreviewFile) {
-        kit::ImagePtr current = availablePreview();
-        storeRendition(Rendition::preview, current ? current : makePreview());
-    }
-    if (m_ignoreThumbFile)
-        storeRendition(Rendition::thumb, squareRendition(preview(), thumbSize));
-    if (m_ignoreMicrothumbFile)
-        storeRendition(Rendition::microthumb, squareRendition(preview(), microthumbSize));
-    if (anyStale)
+    bool anyStale = ignorePreviewFile() || ignoreThumbFile() || ignoreMicrothumbFile();
+    kit::ImagePtr current = anyStale ? currentPreview() : nullptr;
+    if (current) {
+        if (ignorePreviewFile()) {
+            storeRendition(Rendition::preview, current);
+            m_previewIsCurrent = true;
+        }
+        for (Rendition small : {Rendition::thumb, Rendition::microthumb})
+            if (slot(small).stale)
+                storeRendition(small, squareRendition(current, renditionKinds[std::size_t(small)].square));
         setNeedsToSave();
+    }
     m_pipeline.reset();
 }
 
 void vltItem::savePreviewFiles() {
     // Each rendition is made from the preview and written once; the record is saved once.
-    kit::ImagePtr current = availablePreview();
-    storeRendition(Rendition::preview, current ? current : makePreview());
-    storeRendition(Rendition::thumb, squareRendition(m_preview, thumbSize));
-    storeRendition(Rendition::microthumb, squareRendition(m_preview, microthumbSize));
+    kit::ImagePtr current = currentPreview();
+    if (!current)
+        return;
+    storeRendition(Rendition::preview, current);
+    m_previewIsCurrent = true;
+    storeRendition(Rendition::thumb, squareRendition(current, thumbSize));
+    storeRendition(Rendition::microthumb, squareRendition(current, microthumbSize));
     setNeedsToSave();
 }

@@ -8,6 +8,7 @@
 #include "library/vltAlbum.h"
 #include "library/vltRecord.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -97,11 +98,12 @@ public:
     bool hasCrop() const { return m_hasCrop; }
     void setHasCrop(bool hasCrop) { m_hasCrop = hasCrop; }
 
-    bool ignorePreviewFile() const { return m_ignorePreviewFile; }
-    bool ignoreThumbFile() const { return m_ignoreThumbFile; }
-    bool ignoreMicrothumbFile() const { return m_ignoreMicrothumbFile; }
+    bool ignorePreviewFile() const { return slot(Rendition::preview).stale; }
+    bool ignoreThumbFile() const { return slot(Rendition::thumb).stale; }
+    bool ignoreMicrothumbFile() const { return slot(Rendition::microthumb).stale; }
 
-    /// A preset value changed: every stored rendition is stale until remade, and a render starts.
+    /// A preset value changed: every stored rendition is stale until remade from the new values, and a
+    /// render starts. A render of older values is shown but never stored as current.
     void update() override;
     /// Drops the renditions from memory and marks their files stale.
     void clearPreviews();
@@ -109,48 +111,61 @@ public:
     void cropChanged();
     /// The edit screen shows the item: the pipeline prepares its split early.
     void setup();
-    /// The edit screen leaves the item: every stale rendition is remade and written.
+    /// The edit screen leaves the item: every stale rendition is remade from the current values (a
+    /// render still on its way is overtaken by one made at once) and written.
     void cleanup();
     /// Writes the preview, thumbnail and micro-thumbnail files, computing what is missing.
     void savePreviewFiles();
 
-    std::string imagePath() { return filePath("image.jpg"); }
-    std::string previewPath() { return filePath("preview.jpg"); }
-    std::string thumbPath() { return filePath("thumb.jpg"); }
-    std::string microthumbPath() { return filePath("microthumb.jpg"); }
+    std::string imagePath() const { return filePath("image.jpg"); }
+    std::string previewPath() const { return filePath("preview.jpg"); }
+    std::string thumbPath() const { return filePath("thumb.jpg"); }
+    std::string microthumbPath() const { return filePath("microthumb.jpg"); }
 
 private:
     enum class Rendition { preview, thumb, microthumb };
+    /// A rendition in memory, and whether its file is stale (its "Ignore ... File" flag).
+    struct RenditionSlot {
+        kit::ImagePtr image;
+        bool stale = false;
+    };
 
-    std::string filePath(const char* name);
+    std::string filePath(const char* name) const { return path() + "/" + name; }
+    /// Encodes the image at the rendition quality into the item's folder; a failure is logged.
+    kit::Result<void> writeJpeg(const char* name, const kit::ImagePtr& image);
     /// Removes what a failed import stored and answers why it failed.
     kit::Error abandonImport(const std::string& path, const std::string& reason);
     bool hasCropRect() const { return m_hasCrop && !m_crop.isEmpty(); }
     /// The stored photo decoded at the smallest scale that still covers minimumSize.
     kit::ImagePtr decodeImageCovering(kit::Size minimumSize);
     kit::ImagePtr loadRenditionFile(Rendition rendition);
-    /// The preview from memory or from its file while that is current; nullptr when it must be made.
-    kit::ImagePtr availablePreview();
-    /// A new preview made from the photo.
+    /// A preview made from the current values: from memory or its file when they are current, else
+    /// rendered now; nullptr when the photo cannot be read.
+    kit::ImagePtr currentPreview();
+    /// A new preview made from the photo and the current values.
     kit::ImagePtr makePreview();
+    /// The thumbnail or micro-thumbnail, made from the preview when needed. Stored only when the
+    /// preview is current; otherwise kept in memory until the current preview arrives.
+    kit::ImagePtr smallRendition(Rendition rendition);
     /// Keeps the rendition, writes its file and clears its stale flag; the caller saves the item.
     void storeRendition(Rendition rendition, const kit::ImagePtr& image);
-    bool& ignoreFlag(Rendition rendition);
-    kit::ImagePtr& cached(Rendition rendition);
+    RenditionSlot& slot(Rendition rendition) { return m_renditions[std::size_t(rendition)]; }
+    const RenditionSlot& slot(Rendition rendition) const { return m_renditions[std::size_t(rendition)]; }
+    void markAllStale();
+    /// Keeps the preview in memory without writing it; the small renditions follow it.
+    void showPreview(const kit::ImagePtr& image, bool current);
 
     kit::ImagePtr m_image;
     std::optional<kit::Size> m_imageSize;
-    kit::ImagePtr m_preview;
-    kit::ImagePtr m_thumb;
-    kit::ImagePtr m_microthumb;
+    std::array<RenditionSlot, 3> m_renditions;
+    /// Whether the preview in memory was made from the current values and crop.
+    bool m_previewIsCurrent = false;
+    bool m_reportedMissingPhoto = false;
     kit::ImagePtr m_scaledImage;
     kit::ImagePtr m_croppedImage;
     std::map<std::string, std::shared_ptr<vlPreset>> m_presets;
     std::shared_ptr<vltPipeline> m_pipeline;
     std::function<void()> m_previewObserver;
-    bool m_ignorePreviewFile = false;
-    bool m_ignoreThumbFile = false;
-    bool m_ignoreMicrothumbFile = false;
     bool m_hasCrop = false;
     kit::Rect m_crop;
     std::weak_ptr<vltAlbum> m_album;

@@ -2,6 +2,7 @@
 
 #include "app/core/VelarinRozov.h"
 #include "app/core/vlFunctions.h"
+#include "kit/foundation/Defaults.h"
 #include "kit/foundation/Log.h"
 
 namespace {
@@ -13,11 +14,40 @@ std::string propertiesPath(const std::string& folder) {
     return folder + "/properties";
 }
 
+bool isUsableID(const std::string& ID) {
+    return !ID.empty() && ID.find('/') == std::string::npos && ID != "." && ID != "..";
+}
+
+bool libraryIsReadOnly = false;
+
 } // namespace
 
 std::string vltRecord::classDirectory(const std::string& recordClass) {
-    std::string path = VelarinRozov::documentsDirectory() + "/" + recordClass;
+    std::string path = classPath(recordClass);
+    if (libraryIsReadOnly)
+        return path;
     return vlCreateFolderIfNonexistant(path) ? path : std::string();
+}
+
+std::string vltRecord::classPath(const std::string& recordClass) {
+    return VelarinRozov::documentsDirectory() + "/" + recordClass;
+}
+
+std::string vltRecord::recordPath(const std::string& recordClass, const std::string& ID) {
+    return classPath(recordClass) + "/" + ID;
+}
+
+bool vltRecord::recordFolderExists(const std::string& recordClass, const std::string& ID) {
+    return isUsableID(ID) && kit::isDirectory(recordPath(recordClass, ID));
+}
+
+void vltRecord::makeReadOnly() {
+    libraryIsReadOnly = true;
+    kit::Defaults::makeStandardReadOnly();
+}
+
+bool vltRecord::readOnly() {
+    return libraryIsReadOnly;
 }
 
 vltRecord::Registry& vltRecord::dictionaryForRecordClass(const std::string& recordClass) {
@@ -28,10 +58,9 @@ vltRecord::Registry& vltRecord::dictionaryForRecordClass(const std::string& reco
 
 std::optional<kit::PlistDictionary> vltRecord::readPropertyList(const std::string& recordClass,
                                                                 const std::string& ID) {
-    std::string folder = classDirectory(recordClass);
-    if (folder.empty() || ID.empty() || ID.find('/') != std::string::npos || ID == "." || ID == "..")
+    if (!isUsableID(ID))
         return std::nullopt;
-    std::string path = propertiesPath(folder + "/" + ID);
+    std::string path = propertiesPath(recordPath(recordClass, ID));
     auto bytes = kit::readFile(path, maximumPropertyListBytes);
     if (!bytes)
         return std::nullopt;
@@ -89,12 +118,18 @@ std::string vltRecord::directory() {
     if (folder.empty())
         return {};
     std::string path = folder + "/" + ID();
+    if (libraryIsReadOnly)
+        return path;
     return vlCreateFolderIfNonexistant(path) ? path : std::string();
 }
 
 bool vltRecord::save() {
     if (!hasID())
         generateID();
+    if (libraryIsReadOnly) {
+        m_needsToSave = true;
+        return false;
+    }
     kit::PlistDictionary list = propertyList();
     std::string folder = directory();
     if (folder.empty()) {

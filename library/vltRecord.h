@@ -18,6 +18,17 @@ public:
 
     /// Documents + "/" + the class name, created when missing; "" when it cannot be made.
     static std::string classDirectory(const std::string& recordClass);
+    /// Documents + "/" + the class name, whether or not it exists: for reading, which never makes folders.
+    static std::string classPath(const std::string& recordClass);
+    /// The folder of a record, whether or not it exists.
+    static std::string recordPath(const std::string& recordClass, const std::string& ID);
+    /// Whether the record's folder is on disk.
+    static bool recordFolderExists(const std::string& recordClass, const std::string& ID);
+
+    /// For the life of a process that only reads the library: saves, rendition files, folders and the
+    /// preferences stay in memory from now on.
+    static void makeReadOnly();
+    static bool readOnly();
     /// The ID-to-record dictionary of a record class, made empty on first request.
     static Registry& dictionaryForRecordClass(const std::string& recordClass);
     /// The live record of that class, loaded from its folder when needed through make and
@@ -32,12 +43,16 @@ public:
     static std::optional<kit::PlistDictionary> readPropertyList(const std::string& recordClass,
                                                                 const std::string& ID);
 
+    /// Forgets every live record of the class: after all data was deleted, IDs are reused.
+    static void clearRegistry(const std::string& recordClass) {
+        dictionaryForRecordClass(recordClass).clear();
+    }
     /// Enters the record in the registry of its class under its ID, giving it one first if needed.
     static void registerRecord(const std::shared_ptr<vltRecord>& record, const std::string& recordClass);
 
     const std::string& ID() const { return m_ID; }
     bool hasID() const { return !m_ID.empty(); }
-    /// Gives the record a fresh ID and leaves it registered or registrable under it.
+    /// Gives the record a fresh ID and registers it under that ID.
     virtual void generateID() = 0;
 
     /// The folder of the record's class: "vltAlbum", "vltTrash", "vltItem".
@@ -50,6 +65,9 @@ public:
     virtual kit::PlistDictionary propertyList() = 0;
     /// Loads the fields from a stored dictionary; nullptr when there is none.
     virtual void setPropertyList(const kit::PlistDictionary* propertyList) = 0;
+
+    /// The record's own folder, whether or not it exists.
+    std::string path() const { return recordPath(recordClass(), ID()); }
 
     /// Writes "properties" atomically. A failed write is logged with an "ERROR: " line naming the
     /// path and the reason, and leaves needsToSave set; answers whether the record is on disk.

@@ -15,6 +15,7 @@ int runSet(const std::vector<std::string>& arguments);
 int runReset(const std::vector<std::string>& arguments);
 int runShow(const std::vector<std::string>& arguments);
 int runExport(const std::vector<std::string>& arguments);
+int runCheck(const std::vector<std::string>& arguments);
 
 /// Writes "velarin: message" to standard error.
 void reportError(const std::string& message);

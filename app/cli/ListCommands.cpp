@@ -1,6 +1,7 @@
 #include "app/cli/Commands.h"
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"
+#include "library/vltLibraryRepair.h"
 #include "library/vltTrash.h"
 
 #include <cstdio>
@@ -63,5 +64,18 @@ int runItems(const std::vector<std::string>& arguments) {
         std::string crop = item->hasCrop() ? kit::stringFromRect(item->crop()) : "-";
         std::printf("%s\t%dx%d\t%s\n", item->ID().c_str(), int(size.width), int(size.height), crop.c_str());
     }
+    return 0;
+}
+
+int runCheck(const std::vector<std::string>& arguments) {
+    if (!arguments.empty()) {
+        reportError("usage: velarin check");
+        return 2;
+    }
+    // Opening the library for writing has mended it already; this tells what it did.
+    auto report = vltLibraryRepair::lastReport();
+    std::printf("Removed %d unfinished item folder%s; put back %d photo%s that no album listed.\n",
+                report.removedFolders, report.removedFolders == 1 ? "" : "s", report.restoredItems,
+                report.restoredItems == 1 ? "" : "s");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/cli/Commands.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "library/vltLibrary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,9 +28,33 @@ Commands:
                                   render a photo with its edits (default 1000x1000)
   xml FILE PATH...                read an XML reply: per path its value, truth (0/1), integer
                                   and number of matching nodes, tab-separated
+  check                           mend what an interrupted command left behind (every
+                                  command that changes the library does this first)
+
+Commands that change the library wait a few seconds for another program that is
+changing it (Velarin touch, another velarin) and then give up with status 75;
+commands that only read run alongside and never write.
 )";
 
-using Command = int (*)(const std::vector<std::string>&);
+// sysexits: the library is held by another program; try again later.
+constexpr int libraryBusyStatus = 75;
+
+struct Command {
+    int (*run)(const std::vector<std::string>&);
+    bool writes;
+};
+
+/// Takes the library for a command: writers lock it (and mend it), readers promise not to write.
+bool openLibrary(const std::string& name, const Command& command) {
+    if (!command.writes) {
+        vltLibrary::openForReading();
+        return true;
+    }
+    auto opened = vltLibrary::openForWriting("velarin " + name);
+    if (!opened)
+        reportError(opened.error().message + "; try again when it has finished");
+    return opened.ok();
+}
 
 } // namespace
 
@@ -53,13 +78,16 @@ int main(int argc, char** argv) {
         return words.empty() ? 2 : 0;
     }
     static const std::map<std::string, Command> commands = {
-        {"import", runImport},   {"albums", runAlbums}, {"items", runItems},
-        {"filters", runFilters}, {"set", runSet},       {"reset", runReset},
-        {"show", runShow},       {"export", runExport}, {"xml", runXml}};
+        {"import", {runImport, true}},    {"albums", {runAlbums, false}}, {"items", {runItems, false}},
+        {"filters", {runFilters, false}}, {"set", {runSet, true}},        {"reset", {runReset, true}},
+        {"show", {runShow, false}},       {"export", {runExport, false}}, {"xml", {runXml, false}},
+        {"check", {runCheck, true}}};
     auto command = commands.find(words[0]);
     if (command == commands.end()) {
         reportError("unknown command '" + words[0] + "'; see velarin --help");
         return 2;
     }
-    return command->second(std::vector<std::string>(words.begin() + 1, words.end()));
+    if (!openLibrary(command->first, command->second))
+        return libraryBusyStatus;
+    return command->second.run(std::vector<std::string>(words.begin() + 1, words.end()));
 }

@@ -9,6 +9,7 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/interface/ImagePickerController.h"
+#include "library/vltLibrary.h"
 #include "net/vlFakeUpload.h"
 #include "ui/VelarinRozovAppDelegate.h"
 #include "ui/vlHomeController.h"
@@ -34,6 +35,8 @@ Starts Velarin touch in a window (480 x 320, drawn at twice the size).
 )";
 
 constexpr kit::Size landscapeScreen{480, 320};
+// sysexits: the library is held by another program; try again later.
+constexpr int libraryBusyStatus = 75;
 constexpr double screenScale = 2;
 
 struct Options {
@@ -131,6 +134,11 @@ int main(int argc, char** argv) {
     kit::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     if (options->home)
         kit::setHomeDirectoryOverride(*options->home);
+    if (auto opened = vltLibrary::openForWriting("velarin-touch"); !opened) {
+        std::fprintf(stderr, "velarin-touch: %s; start it again when that has finished\n",
+                     opened.error().message.c_str());
+        return libraryBusyStatus;
+    }
     if (options->headless)
         kit::setClock(std::make_shared<kit::VirtualClock>());
     configurePhotoSources();

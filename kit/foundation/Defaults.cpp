@@ -22,25 +22,33 @@ std::string keepAside(const std::string& path) {
     return "kept it as '" + aside + "'";
 }
 
-PlistDictionary loadValues(const std::string& path) {
+PlistDictionary loadValues(const std::string& path, bool readOnly) {
     if (!pathExists(path))
         return {};
     auto stored = readPropertyListFile(path);
     if (stored && stored.value().asDictionary())
         return std::move(*stored.value().asDictionary());
     std::string reason = stored ? "the file does not hold a dictionary" : stored.error().describe();
-    log("ERROR: " + path + ": " + reason + "; " + keepAside(path));
+    log("ERROR: " + path + ": " + reason + "; " + (readOnly ? "left as it is" : keepAside(path)));
     return {};
 }
+
+bool standardIsReadOnly = false;
 
 } // namespace
 
 Defaults& Defaults::standard() {
-    static Defaults defaults(libraryDirectory() + "/Preferences/velarin-touch.plist");
+    static Defaults defaults(libraryDirectory() + "/Preferences/velarin-touch.plist", standardIsReadOnly);
     return defaults;
 }
 
-Defaults::Defaults(std::string path) : m_path(std::move(path)), m_values(loadValues(m_path)) {}
+void Defaults::makeStandardReadOnly() {
+    standardIsReadOnly = true;
+    standard().m_readOnly = true;
+}
+
+Defaults::Defaults(std::string path, bool readOnly)
+    : m_path(std::move(path)), m_readOnly(readOnly), m_values(loadValues(m_path, readOnly)) {}
 
 PlistValue Defaults::valueForKey(const std::string& key) const {
     auto found = m_values.find(key);
@@ -57,6 +65,8 @@ Result<void> Defaults::setValue(const std::string& key, PlistValue value) {
     if (!bytes)
         return bytes.error();
     m_values = std::move(values);
+    if (m_readOnly)
+        return {};
     std::string folder = std::filesystem::path(m_path).parent_path();
     Result<void> written = folder.empty() ? Result<void>() : createDirectories(folder);
     if (written)

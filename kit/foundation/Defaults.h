@@ -14,7 +14,11 @@ public:
     /// The store of this application, "Library/Preferences/velarin-touch.plist".
     static Defaults& standard();
 
-    explicit Defaults(std::string path);
+    /// A read-only store changes values in memory only and leaves an unreadable file where it is.
+    explicit Defaults(std::string path, bool readOnly = false);
+
+    /// Makes the standard store read-only for the life of the process: for programs that only read.
+    static void makeStandardReadOnly();
 
     /// The stored value, or a null value when the key is missing.
     PlistValue valueForKey(const std::string& key) const;
@@ -29,6 +33,7 @@ public:
 
 private:
     std::string m_path;
+    bool m_readOnly = false;
     PlistDictionary m_values;
 };
 

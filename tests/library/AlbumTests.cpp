@@ -1,3 +1,4 @@
+#include "app/core/_vltPrefs.h"
 #include "kit/foundation/Files.h"
 #include "library/vlPermanentTrash.h"
 #include "library/vltAlbumController.h"
@@ -339,4 +340,72 @@ TEST(Trash, IsNamedTrashAndShowsTheTrashImage) {
     auto icon = trash->icon();
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->size(), (kit::Size{44, 44}));
+}
+
+TEST(Album, ListedItemWithAnUnreadableRecordStaysListedInItsPlace) {
+    TemporaryHome home;
+    auto first = newItem(), damaged = newItem(), last = newItem();
+    for (const auto& item : {first, damaged, last})
+        item->save();
+    writeAlbumFile(home.documents(), "Album 6",
+                   {{"ID", "Album 6"},
+                    {"Name", "Damaged"},
+                    {"Items", kit::PlistArray{first->ID(), damaged->ID(), "Item 404", last->ID()}}});
+    std::string damagedRecord = home.documents() + "/vltItem/" + damaged->ID() + "/properties";
+    ASSERT_TRUE(kit::writeFileAtomically(damagedRecord, kit::Bytes{'b', 'p', 'l', 'i', 's', 't'}));
+    // A fresh process would not know the damaged item yet.
+    vltRecord::dictionaryForRecordClass("vltItem").erase(damaged->ID());
+
+    LogCapture log;
+    auto album = vltAlbum::recordForID("Album 6");
+    EXPECT_EQ(IDsOf(album->items()), (std::vector<std::string>{first->ID(), last->ID()}));
+    EXPECT_TRUE(log.contains("'" + damaged->ID() + "' of album 'Album 6' cannot be read; kept"));
+
+    // Changes to the album keep the unreadable item after the one it followed; the gone one is dropped.
+    auto added = newItem();
+    album->addItem(added);
+    album->removeItem(last);
+    EXPECT_EQ(storedItemIDs(home.documents() + "/vltAlbum/Album 6"),
+              (std::vector<std::string>{first->ID(), damaged->ID(), added->ID()}));
+    album->removeItem(first);
+    EXPECT_EQ(storedItemIDs(home.documents() + "/vltAlbum/Album 6"),
+              (std::vector<std::string>{added->ID(), damaged->ID()}));
+}
+
+TEST(AlbumRegistry, EveryAlbumIsRegisteredTheMomentItHasAnID) {
+    TemporaryHome home;
+    auto& controller = vltAlbumController::controller();
+    EXPECT_EQ(vltAlbum::recordForID(controller.mainAlbum()->ID()), controller.mainAlbum());
+    auto trips = vltAlbum::album();
+    trips->setName("Trips");
+    ASSERT_TRUE(trips->hasID());
+    EXPECT_EQ(vltAlbum::recordForID(trips->ID()), trips);
+    controller.addAlbum(trips);
+    auto beach = vltAlbum::beachAlbum();
+    controller.addAlbum(beach);
+    EXPECT_EQ(vltAlbum::recordForID(beach->ID()), beach);
+    EXPECT_EQ(vltAlbum::storedRecordForID(beach->ID()), beach);
+}
+
+TEST(AlbumRegistry, ResetForgetsTheDeletedAlbumsAndItems) {
+    TemporaryHome home;
+    auto& controller = vltAlbumController::controller();
+    auto oldMain = controller.mainAlbum();
+    auto oldItem = newItem();
+    oldMain->addItem(oldItem);
+    std::string reusedAlbumID = oldMain->ID(), reusedItemID = oldItem->ID();
+    // What deleting all data does before it resets the albums.
+    for (const char* folder : {"vltAlbum", "vltItem", "vltTrash"})
+        ASSERT_TRUE(kit::removeTree(home.documents() + "/" + folder));
+    _vltPrefs::prefs().setAlbumID(0);
+    _vltPrefs::prefs().setItemID(0);
+    controller.resetAllAlbums();
+
+    ASSERT_EQ(controller.mainAlbum()->ID(), reusedAlbumID);
+    EXPECT_EQ(vltAlbum::recordForID(reusedAlbumID), controller.mainAlbum());
+    EXPECT_NE(controller.mainAlbum(), oldMain);
+    auto newPhoto = newItem();
+    EXPECT_EQ(newPhoto->ID(), reusedItemID);
+    EXPECT_EQ(vltItem::recordForID(reusedItemID), newPhoto);
+    EXPECT_EQ(vltAlbum::recordForID(vltTrash::trashID), vltTrash::trash());
 }

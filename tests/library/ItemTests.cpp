@@ -374,3 +374,92 @@ TEST(ItemRecord, FakeItemsHaveImagesOfAtMost200Pixels) {
         EXPECT_TRUE(kit::pathExists(item->imagePath()));
     }
 }
+
+TEST(ItemRenditions, ARenderOfOlderValuesIsShownButNeverStoredAsCurrent) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(320, 240)).value();
+    item->savePreviewFiles();
+    kit::Bytes storedThumb = kit::readFile(item->thumbPath()).value();
+    int shown = 0;
+    item->setPreviewObserver([&] { ++shown; });
+
+    auto contrast = item->presetForFilter("Contrast");
+    contrast->setValueForKey(0, "contrast");
+    // Asked before any render of the new value is in: made from the old preview, so not stored.
+    ASSERT_TRUE(item->thumb());
+    EXPECT_TRUE(item->ignoreThumbFile());
+    EXPECT_EQ(kit::readFile(item->thumbPath()).value(), storedThumb);
+
+    // The first pass finishes after the value changed again: shown, still stale.
+    contrast->setValueForKey(0.5f, "contrast");
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shown == 1; }, 30));
+    EXPECT_EQ(item->preview()->rgbAt(10, 10), 0x808080u);
+    EXPECT_TRUE(item->ignorePreviewFile());
+    item->microthumb();
+    EXPECT_TRUE(item->ignoreMicrothumbFile());
+
+    // The pass of the latest values is stored; the small renditions stay stale until made from it.
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shown == 2; }, 30));
+    EXPECT_FALSE(item->ignorePreviewFile());
+    EXPECT_TRUE(item->ignoreThumbFile());
+    EXPECT_TRUE(item->ignoreMicrothumbFile());
+    auto preview = kit::decodeImageFile(item->previewPath());
+    ASSERT_TRUE(preview);
+    EXPECT_GT(std::abs(pixelAt(*preview.value(), 10, 10).red - 128), 20) << "the half-contrast preview";
+}
+
+TEST(ItemRenditions, CleanupDuringARenderStoresTheCurrentValues) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(320, 240)).value();
+    item->savePreviewFiles();
+    int shown = 0;
+    item->setPreviewObserver([&] { ++shown; });
+
+    item->presetForFilter("Contrast")->setValueForKey(0, "contrast");
+    item->cleanup();
+    EXPECT_FALSE(item->ignorePreviewFile() || item->ignoreThumbFile() || item->ignoreMicrothumbFile());
+    auto list = stored(item->directory() + "/properties");
+    EXPECT_EQ(list.count("Ignore Preview File") + list.count("Ignore Thumb File"), 0u);
+    for (const std::string& path : {item->previewPath(), item->thumbPath(), item->microthumbPath()}) {
+        auto decoded = kit::decodeImageFile(path);
+        ASSERT_TRUE(decoded) << path;
+        EXPECT_NEAR(pixelAt(*decoded.value(), 5, 5).red, 128, 3) << path << " shows the zero contrast";
+    }
+    // The pass that was on its way belongs to a dropped pipeline and changes nothing.
+    kit::Bytes preview = kit::readFile(item->previewPath()).value();
+    kit::RunLoop::main().runUntil([&] { return shown > 0; }, 1);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(kit::readFile(item->previewPath()).value(), preview);
+}
+
+TEST(ItemRenditions, AMissingPhotoIsReportedOnceAndNothingIsWritten) {
+    TemporaryHome home;
+    auto album = vltAlbum::album();
+    album->setName("Holes");
+    auto item = vltItem::itemWithImage(testing_support::makeSolidImage(40, 30, 0x336699)).value();
+    album->addItem(item);
+    item->clearPreviews();
+    item->save();
+    ASSERT_TRUE(kit::removeTree(item->imagePath()));
+    std::string folder = item->directory();
+    auto before = kit::listDirectory(folder).value();
+    kit::Bytes record = kit::readFile(folder + "/properties").value();
+    // A fresh process: nothing is in memory.
+    vltRecord::dictionaryForRecordClass("vltItem").erase(item->ID());
+    vltRecord::dictionaryForRecordClass("vltAlbum").erase(album->ID());
+    auto reloaded = vltAlbum::recordForID(album->ID());
+
+    LogCapture log;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(reloaded->icon(), nullptr);
+        auto photo = reloaded->items().at(0);
+        EXPECT_EQ(photo->preview(), nullptr);
+        EXPECT_EQ(photo->thumb(), nullptr);
+        EXPECT_EQ(photo->microthumb(), nullptr);
+        photo->cleanup();
+    }
+    EXPECT_EQ(log.lines().size(), 1u) << (log.lines().empty() ? "" : log.lines().back());
+    EXPECT_TRUE(log.contains("ERROR: the photo of " + item->ID() + " is missing"));
+    EXPECT_EQ(kit::listDirectory(folder).value(), before);
+    EXPECT_EQ(kit::readFile(folder + "/properties").value(), record);
+}

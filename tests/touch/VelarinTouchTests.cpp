@@ -1,4 +1,5 @@
 #include "kit/display/Frame.h"
+#include "kit/foundation/FileLock.h"
 #include "kit/foundation/Files.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryHome.h"
@@ -162,6 +163,16 @@ TEST_F(VelarinTouchTest, AScriptErrorNamesItsLineAndFails) {
     auto run = runTouch("--headless");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("line 1"), std::string::npos) << run.err;
+}
+
+TEST_F(VelarinTouchTest, ALibraryHeldByAnotherProgramIsLeftAlone) {
+    auto held = kit::FileLock::acquire(home.path() + "/library.lock", "velarin import (process 77)",
+                                       std::chrono::milliseconds(0));
+    ASSERT_TRUE(held);
+    auto run = runTouch("--headless");
+    EXPECT_EQ(run.status, 75);
+    EXPECT_NE(run.err.find("in use by velarin import (process 77)"), std::string::npos) << run.err;
+    EXPECT_FALSE(kit::pathExists(home.path() + "/Documents/vltAlbum"));
 }
 
 TEST_F(VelarinTouchTest, HeadlessWithoutAScriptExplainsItself) {
