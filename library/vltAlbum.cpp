@@ -119,7 +119,7 @@ void vltAlbum::setPropertyList(const kit::PlistDictionary* list) {
                 m_itemIDs.push_back(*itemID.asString());
     }
     if (const kit::PlistValue* icon = valueForKey(list, "Icon"); icon && icon->asData()) {
-        if (auto image = kit::decodeImage(*icon->asData()))
+        if (auto image = vltItem::decodeRendition(*icon->asData(), vltItem::microthumbSize))
             m_icon = image.value();
     }
     registerRecord(self<vltRecord>(), "vltAlbum");

@@ -20,13 +20,15 @@ namespace {
 constexpr double renditionQuality = 0.8;
 constexpr kit::Size jumboBox{960, 1024};
 
-// File and size of each rendition, in the order of vltItem::Rendition; the preview fits the preview box.
+// File and size of each rendition, in the order of vltItem::Rendition: the preview fits its box, the
+// others fill theirs.
 struct RenditionKind {
     const char* fileName;
-    kit::Size square;
+    kit::Size box;
 };
-constexpr RenditionKind renditionKinds[] = {
-    {"preview.jpg", {}}, {"thumb.jpg", vltItem::thumbSize}, {"microthumb.jpg", vltItem::microthumbSize}};
+constexpr RenditionKind renditionKinds[] = {{"preview.jpg", vltItem::previewBox},
+                                            {"thumb.jpg", vltItem::thumbSize},
+                                            {"microthumb.jpg", vltItem::microthumbSize}};
 
 kit::Size ceilSize(double width, double height) {
     return kit::Size{std::ceil(width), std::ceil(height)};
@@ -100,6 +102,17 @@ kit::Error vltItem::abandonImport(const std::string& path, const std::string& re
     (void)kit::removeTree(directory());
     dictionaryForRecordClass("vltItem").erase(ID());
     return kit::makeError("import", "'" + path + "': " + reason);
+}
+
+kit::Result<kit::ImagePtr> vltItem::decodeRendition(const kit::Bytes& data, kit::Size box) {
+    auto info = kit::readImageInfo(data);
+    if (!info)
+        return info.error();
+    if (info.value().width > box.width || info.value().height > box.height)
+        return kit::makeError("library", std::to_string(info.value().width) + " x " +
+                                             std::to_string(info.value().height) +
+                                             " is too large for a rendition");
+    return kit::decodeImage(data, box);
 }
 
 vltItemPtr vltItem::itemWithPropertyList(const kit::PlistDictionary* propertyList) {
@@ -322,7 +335,9 @@ kit::ImagePtr vltItem::loadRenditionFile(Rendition rendition) {
     std::string path = filePath(renditionKinds[std::size_t(rendition)].fileName);
     if (!kit::pathExists(path))
         return nullptr;
-    auto decoded = kit::decodeImageFile(path);
+    kit::Size box = renditionKinds[std::size_t(rendition)].box;
+    auto bytes = kit::readFile(path);
+    auto decoded = bytes ? decodeRendition(bytes.value(), box) : kit::Result<kit::ImagePtr>(bytes.error());
     if (!decoded) {
         kit::log("ERROR: cannot read '" + path + "', making it anew: " + decoded.error().describe());
         return nullptr;
@@ -392,7 +407,7 @@ kit::ImagePtr vltItem::smallRendition(Rendition rendition) {
     kit::ImagePtr source = preview();
     if (!source)
         return nullptr;
-    kit::ImagePtr made = squareRendition(source, renditionKinds[std::size_t(rendition)].square);
+    kit::ImagePtr made = squareRendition(source, renditionKinds[std::size_t(rendition)].box);
     if (m_previewIsCurrent) {
         storeRendition(rendition, made);
         setNeedsToSave();
@@ -510,7 +525,7 @@ void vltItem::cleanup() {
         }
         for (Rendition small : {Rendition::thumb, Rendition::microthumb})
             if (slot(small).stale)
-                storeRendition(small, squareRendition(current, renditionKinds[std::size_t(small)].square));
+                storeRendition(small, squareRendition(current, renditionKinds[std::size_t(small)].box));
         setNeedsToSave();
     }
     m_pipeline.reset();

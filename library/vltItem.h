@@ -33,6 +33,9 @@ public:
     /// encoded; the preview, thumbnail and micro-thumbnail are written too. A file that is not a
     /// readable photo is refused and leaves nothing behind.
     static kit::Result<vltItemPtr> itemWithImageFile(const std::string& path);
+    /// Decodes a stored rendition (or an album icon), refusing one larger than the box it was made
+    /// for: those files are caches, remade when they cannot be trusted.
+    static kit::Result<kit::ImagePtr> decodeRendition(const kit::Bytes& data, kit::Size box);
     static vltItemPtr itemWithPropertyList(const kit::PlistDictionary* propertyList);
     static vltItemPtr recordForID(const std::string& ID);
     /// The live item with that ID, or nothing when it has no readable file.

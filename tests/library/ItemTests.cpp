@@ -463,3 +463,29 @@ TEST(ItemRenditions, AMissingPhotoIsReportedOnceAndNothingIsWritten) {
     EXPECT_EQ(kit::listDirectory(folder).value(), before);
     EXPECT_EQ(kit::readFile(folder + "/properties").value(), record);
 }
+
+TEST(ItemRenditions, RenditionFilesLargerThanTheirBoxAreRemade) {
+    TemporaryHome home;
+    auto item = vltItem::itemWithImage(testing_support::makeSolidImage(120, 90, 0x336699)).value();
+    item->savePreviewFiles();
+    vltRecord::dictionaryForRecordClass("vltItem").erase(item->ID());
+    // A JPEG that claims 14000 x 14000 in a few hundred bytes, where a 75 x 75 thumbnail belongs: a
+    // full decode would take most of a gigabyte before it fails.
+    kit::Bytes hostile = kit::encodeJpeg(*testing_support::makeSolidImage(16, 16, 0), 0.5).value();
+    for (std::size_t at = 0; at + 8 < hostile.size(); ++at)
+        if (hostile[at] == 0xFF && hostile[at + 1] == 0xC0) {
+            hostile[at + 5] = hostile[at + 7] = 14000 >> 8;
+            hostile[at + 6] = hostile[at + 8] = 14000 & 0xFF;
+            break;
+        }
+    ASSERT_TRUE(kit::writeFileAtomically(item->thumbPath(), hostile));
+
+    LogCapture log;
+    auto reloaded = vltItem::recordForID(item->ID());
+    auto thumb = reloaded->thumb();
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->size(), vltItem::thumbSize);
+    EXPECT_TRUE(log.contains("14000 x 14000 is too large for a rendition"))
+        << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(kit::decodeImageFile(item->thumbPath()).value()->size(), vltItem::thumbSize);
+}
