@@ -1,6 +1,6 @@
 #include "library/vltAlbum.h"
 
-#include "app/core/_vltPrefs.h"
+#include "core/_vltPrefs.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/graphics/ImageCodec.h"

@@ -1,6 +1,6 @@
 #include "library/vltItem.h"
 
-#include "app/core/_vltPrefs.h"
+#include "core/_vltPrefs.h"
 #include "imaging/ImageAdditions.h"
 #include "imaging/vlContext.h"
 #include "imaging/vlPreset.h"

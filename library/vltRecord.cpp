@@ -1,7 +1,7 @@
 #include "library/vltRecord.h"
 
-#include "app/core/VelarinRozov.h"
-#include "app/core/vlFunctions.h"
+#include "core/VelarinRozov.h"
+#include "core/vlFunctions.h"
 #include "kit/foundation/Defaults.h"
 #include "kit/foundation/Log.h"
 

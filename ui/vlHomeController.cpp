@@ -1,6 +1,6 @@
 #include "ui/vlHomeController.h"
 
-#include "app/core/_vltPrefs.h"
+#include "core/_vltPrefs.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"

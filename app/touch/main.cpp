@@ -1,4 +1,4 @@
-#include "app/core/_vltPrefs.h"
+#include "core/_vltPrefs.h"
 #include "kit/display/HeadlessDisplay.h"
 #include "kit/display/ScriptDriver.h"
 #include "kit/display/SdlDisplay.h"

@@ -1,4 +1,4 @@
-#include "app/core/_vltPrefs.h"
+#include "core/_vltPrefs.h"
 #include "kit/foundation/Files.h"
 #include "library/vlPermanentTrash.h"
 #include "library/vltAlbumController.h"

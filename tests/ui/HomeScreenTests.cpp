@@ -1,4 +1,4 @@
-#include "app/core/_vltPrefs.h"
+#include "core/_vltPrefs.h"
 #include "kit/display/Frame.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Files.h"

@@ -1,6 +1,6 @@
-#include "app/core/_vltPrefs.h"
+#include "core/_vltPrefs.h"
 
-#include "app/core/VelarinRozov.h"
+#include "core/VelarinRozov.h"
 #include "kit/foundation/Defaults.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"

@@ -1,5 +1,5 @@
-#include "app/core/VelarinRozov.h"
-#include "app/core/_vltPrefs.h"
+#include "core/VelarinRozov.h"
+#include "core/_vltPrefs.h"
 #include "kit/foundation/Defaults.h"
 #include "tests/support/TemporaryHome.h"
 

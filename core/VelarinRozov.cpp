@@ -1,6 +1,6 @@
-#include "app/core/VelarinRozov.h"
+#include "core/VelarinRozov.h"
 
-#include "app/core/_vltPrefs.h"
+#include "core/_vltPrefs.h"
 #include "kit/foundation/Paths.h"
 
 const char* const VelarinRozov::productPage = "https://velarin.net/rozov/";

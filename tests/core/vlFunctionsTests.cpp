@@ -1,4 +1,4 @@
-#include "app/core/vlFunctions.h"
+#include "core/vlFunctions.h"
 #include "kit/foundation/Files.h"
 #include "tests/support/TemporaryHome.h"
 
