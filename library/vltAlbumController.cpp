@@ -1,6 +1,7 @@
 #include "library/vltAlbumController.h"
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "library/vltTrash.h"
 
 #include <algorithm>
@@ -109,6 +110,5 @@ void vltAlbumController::cullDeletedAndEmptyAlbums() {
 }
 
 void vltAlbumController::albumListChanged() {
-    if (m_albumListObserver)
-        m_albumListObserver();
+    kit::NotificationCenter::defaultCenter().post(albumListChangedNotification);
 }

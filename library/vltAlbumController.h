@@ -2,7 +2,6 @@
 
 #include "library/vltAlbum.h"
 
-#include <functional>
 #include <vector>
 
 /// The one list of all albums (those in the trash included, the trash itself not), with the main
@@ -27,8 +26,8 @@ public:
     const vltAlbumPtr& primaryAlbum() const { return m_primaryAlbum; }
     void setPrimaryAlbum(const vltAlbumPtr& album);
 
-    /// Called whenever the list of albums changes, so that the home screen reloads its table.
-    void setAlbumListObserver(std::function<void()> observer) { m_albumListObserver = std::move(observer); }
+    /// Posted whenever the list of albums changes, so that the home screen reloads its table.
+    static constexpr const char* albumListChangedNotification = "albumListChanged";
 
 private:
     vltAlbumController() = default;
@@ -38,5 +37,4 @@ private:
     vltAlbumPtr m_primaryAlbum;
     std::vector<vltAlbumPtr> m_albums;
     bool m_loaded = false;
-    std::function<void()> m_albumListObserver;
 };

@@ -8,6 +8,7 @@
 #include "imaging/vltFilter.h"
 #include "imaging/vltPipeline.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/graphics/ImageCodec.h"
 
 #include <algorithm>
@@ -475,8 +476,7 @@ void vltItem::pipelineFinishedRendering(vltPipeline& finished) {
         showPreview(finished.processedImage(), false);
     else
         setPreview(finished.processedImage());
-    if (m_previewObserver)
-        m_previewObserver();
+    kit::NotificationCenter::defaultCenter().post(previewChangedNotification, self<kit::Object>());
 }
 
 void vltItem::showPreview(const kit::ImagePtr& image, bool current) {
@@ -511,8 +511,7 @@ void vltItem::cropChanged() {
     setNeedsToSave();
     // The new crop is shown at once; its files are written when the edit screen leaves the item.
     showPreview(makePreview(), true);
-    if (m_previewObserver)
-        m_previewObserver();
+    kit::NotificationCenter::defaultCenter().post(previewChangedNotification, self<kit::Object>());
 }
 
 void vltItem::cleanup() {

@@ -93,8 +93,9 @@ public:
     /// The item's own pipeline, made on first use; it renders the preview.
     const std::shared_ptr<vltPipeline>& pipeline();
     void pipelineFinishedRendering(vltPipeline& pipeline) override;
-    /// Called on the main thread whenever a new preview is shown, for the layers that display it.
-    void setPreviewObserver(std::function<void()> observer) { m_previewObserver = std::move(observer); }
+    /// Posted on the main thread, with the item, whenever a new preview is shown, for the layers that
+    /// display it.
+    static constexpr const char* previewChangedNotification = "itemPreviewChanged";
 
     kit::Rect crop() const { return m_crop; }
     void setCrop(const kit::Rect& crop) { m_crop = crop; }
@@ -168,7 +169,6 @@ private:
     kit::ImagePtr m_croppedImage;
     std::map<std::string, std::shared_ptr<vlPreset>> m_presets;
     std::shared_ptr<vltPipeline> m_pipeline;
-    std::function<void()> m_previewObserver;
     bool m_hasCrop = false;
     kit::Rect m_crop;
     std::weak_ptr<vltAlbum> m_album;

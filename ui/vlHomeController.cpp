@@ -39,10 +39,12 @@ vltTableItemPtr sourceRow(const std::string& name, const std::string& icon, cons
 std::shared_ptr<vlHomeController> vlHomeController::create() {
     auto controller = std::make_shared<vlHomeController>();
     recordedController() = controller;
-    vltAlbumController::controller().setAlbumListObserver([weak = std::weak_ptr(controller)] {
-        if (auto home = weak.lock(); home && home->isViewLoaded())
-            home->reloadTable();
-    });
+    controller->m_albumListObserver =
+        kit::ScopedObserver(vltAlbumController::albumListChangedNotification,
+                            [weak = std::weak_ptr(controller)](const kit::Notification&) {
+                                if (auto home = weak.lock(); home && home->isViewLoaded())
+                                    home->reloadTable();
+                            });
     return controller;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/interface/ActionSheet.h"
 #include "kit/interface/ActivityIndicator.h"
 #include "kit/interface/ImagePickerController.h"
@@ -85,4 +86,5 @@ private:
     vltTableItemPtr m_galleryRow;
     vltTableItemPtr m_rollRow;
     vltTableSectionPtr m_settingsSection;
+    kit::ScopedObserver m_albumListObserver;
 };

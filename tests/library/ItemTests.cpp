@@ -1,6 +1,7 @@
 #include "imaging/vlPreset.h"
 #include "imaging/vltPipeline.h"
 #include "kit/foundation/Files.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/ImageCodec.h"
 #include "library/vltAlbumController.h"
@@ -310,7 +311,9 @@ TEST(ItemEdits, PreviewFollowsTheEditsAndCleanupStoresIt) {
     auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(320, 240)).value();
     item->savePreviewFiles();
     int shown = 0;
-    item->setPreviewObserver([&] { ++shown; });
+    kit::ScopedObserver observer(
+        vltItem::previewChangedNotification,
+        [&](const kit::Notification& shownItem) { shown += shownItem.object == item; });
 
     item->presetForFilter("Contrast")->setValueForKey(0, "contrast");
     EXPECT_TRUE(item->ignorePreviewFile());
@@ -381,7 +384,9 @@ TEST(ItemRenditions, ARenderOfOlderValuesIsShownButNeverStoredAsCurrent) {
     item->savePreviewFiles();
     kit::Bytes storedThumb = kit::readFile(item->thumbPath()).value();
     int shown = 0;
-    item->setPreviewObserver([&] { ++shown; });
+    kit::ScopedObserver observer(
+        vltItem::previewChangedNotification,
+        [&](const kit::Notification& shownItem) { shown += shownItem.object == item; });
 
     auto contrast = item->presetForFilter("Contrast");
     contrast->setValueForKey(0, "contrast");
@@ -413,7 +418,9 @@ TEST(ItemRenditions, CleanupDuringARenderStoresTheCurrentValues) {
     auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(320, 240)).value();
     item->savePreviewFiles();
     int shown = 0;
-    item->setPreviewObserver([&] { ++shown; });
+    kit::ScopedObserver observer(
+        vltItem::previewChangedNotification,
+        [&](const kit::Notification& shownItem) { shown += shownItem.object == item; });
 
     item->presetForFilter("Contrast")->setValueForKey(0, "contrast");
     item->cleanup();
