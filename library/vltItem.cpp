@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <future>
 
 namespace {
@@ -130,20 +129,6 @@ vltItemPtr vltItem::recordForID(const std::string& ID) {
 vltItemPtr vltItem::storedRecordForID(const std::string& ID) {
     return std::static_pointer_cast<vltItem>(
         vltRecord::storedRecordForID("vltItem", ID, [] { return std::make_shared<vltItem>(); }));
-}
-
-vltItemPtr vltItem::fakeSwatchItem() {
-    int width = int(std::rand() * 0x1p-31 * 200);
-    int height = int(std::rand() * 0x1p-31 * 200);
-    auto item = itemWithImage(imageWithColor(randomColor(), kit::Size{double(width), double(height)}));
-    return item ? item.value() : nullptr;
-}
-
-vltItemPtr vltItem::fakeGradientItem() {
-    int width = int(std::rand() * 0x1p-31 * 200);
-    int height = int(std::rand() * 0x1p-31 * 200);
-    auto item = itemWithImage(gradientImageWithSize(kit::Size{double(width), double(height)}));
-    return item ? item.value() : nullptr;
 }
 
 void vltItem::generateID() {

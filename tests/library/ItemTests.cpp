@@ -367,15 +367,20 @@ TEST(ItemRecord, MissingPhotoGivesNoImagesAndNoCrash) {
 TEST(ItemRecord, FakeItemsHaveImagesOfAtMost200Pixels) {
     TemporaryHome home;
     std::srand(7);
-    for (auto item : {vltItem::fakeSwatchItem(), vltItem::fakeGradientItem()}) {
-        if (!item)
-            continue; // a zero width or height was drawn
-        auto image = item->image();
-        ASSERT_TRUE(image);
-        EXPECT_LT(image->width(), 200);
-        EXPECT_LT(image->height(), 200);
-        EXPECT_TRUE(kit::pathExists(item->imagePath()));
+    int made = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (auto item : {vltItem::fakeSwatchItem(), vltItem::fakeGradientItem()}) {
+            if (!item)
+                continue; // a zero width or height was drawn
+            ++made;
+            auto image = item->image();
+            ASSERT_TRUE(image);
+            EXPECT_LT(image->width(), 200);
+            EXPECT_LT(image->height(), 200);
+            EXPECT_TRUE(kit::pathExists(item->imagePath()));
+        }
     }
+    EXPECT_GE(made, 5);
 }
 
 TEST(ItemRenditions, ARenderOfOlderValuesIsShownButNeverStoredAsCurrent) {
