@@ -9,10 +9,9 @@ std::shared_ptr<vlPermanentTrash> vlPermanentTrash::trash() {
 }
 
 void vlPermanentTrash::addItem(const vltItemPtr& item) {
-    std::string folder = item->directory();
     item->removeFromAlbum();
-    if (folder.empty())
+    if (!item->hasID() || vltRecord::readOnly())
         return;
-    if (auto removed = kit::removeTree(folder); !removed)
+    if (auto removed = kit::removeTree(item->path()); !removed)
         kit::log("ERROR: " + removed.error().describe());
 }

@@ -9,6 +9,6 @@ public:
 
     std::string className() const override { return "vlPermanentTrash"; }
     std::string name() const override { return "Delete"; }
-    bool save() override { return false; }
+    kit::Result<void> save() override { return kit::makeError("library", "never stored"); }
     void addItem(const vltItemPtr& item) override;
 };

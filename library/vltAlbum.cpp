@@ -44,12 +44,11 @@ vltAlbumPtr vltAlbum::storedRecordForID(const std::string& ID) {
 
 void vltAlbum::generateID() {
     // IDs stay unique against the folders on disk even after the counter was reset.
-    std::string folder = classDirectory();
     do {
         int counter = _vltPrefs::prefs().albumID();
         setID("Album " + std::to_string(counter));
         _vltPrefs::prefs().setAlbumID(counter + 1);
-    } while (!folder.empty() && kit::pathExists(folder + "/" + ID()));
+    } while (kit::pathExists(path()));
     registerRecord(self<vltRecord>(), "vltAlbum");
 }
 

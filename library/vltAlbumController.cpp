@@ -19,9 +19,7 @@ void vltAlbumController::loadAlbums() {
     if (m_loaded)
         return;
     m_loaded = true;
-    std::string folder = vltRecord::classDirectory("vltAlbum");
-    auto entries = folder.empty() ? kit::Result<std::vector<std::string>>(std::vector<std::string>())
-                                  : kit::listDirectory(folder);
+    auto entries = kit::listDirectory(vltRecord::classPath("vltAlbum"));
     for (const auto& entry : entries.valueOr({})) {
         auto album = vltAlbum::storedRecordForID(entry);
         if (!album || album->recordClass() != "vltAlbum" ||

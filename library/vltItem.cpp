@@ -43,65 +43,67 @@ kit::ImagePtr squareRendition(const kit::ImagePtr& image, kit::Size size) {
 // Creation and record
 
 kit::Result<vltItemPtr> vltItem::itemWithImage(const kit::ImagePtr& image) {
+    if (!image)
+        return kit::makeError("library", "there is no photo to store");
     auto item = std::make_shared<vltItem>();
-    if (!image || !item->setImage(image)) {
+    if (auto stored = item->setImage(image); !stored) {
         if (item->hasID())
-            (void)kit::removeTree(item->directory());
-        return kit::makeError("library", "the photo could not be stored");
+            item->forgetStoredPhoto();
+        return stored.error();
     }
     return item;
 }
 
 kit::Result<vltItemPtr> vltItem::itemWithImageFile(const std::string& path) {
+    auto importError = [&](const std::string& reason) {
+        return kit::makeError("import", "'" + path + "': " + reason);
+    };
     auto bytes = kit::readFile(path);
     if (!bytes)
         return bytes.error();
     auto info = kit::readImageInfo(bytes.value());
     if (!info)
-        return kit::makeError("import", "'" + path + "': " + info.error().message);
-    kit::Size fullSize{double(info.value().width), double(info.value().height)};
-    kit::Size previewSize = fittedSizeMaintainingAspect(fullSize, previewBox);
-
+        return importError(info.error().message);
     auto item = std::make_shared<vltItem>();
     item->generateID();
-    if (item->directory().empty())
-        return item->abandonImport(path, "no folder for the photo in " + item->classDirectory());
-    std::string imagePath = item->imagePath();
-
-    // A JPEG original is stored as it is, metadata included; the copy is written on another core
-    // while this one decodes, which is most of the import's time.
-    bool isJpeg = info.value().format == kit::ImageFormat::jpeg;
-    std::future<kit::Result<void>> original;
-    if (isJpeg)
-        original = std::async(std::launch::async,
-                              [&] { return kit::writeFileAtomically(imagePath, bytes.value()); });
-    // Decoding covers only the preview, but reads every byte, so a damaged file is refused here.
-    auto decoded = kit::decodeImage(bytes.value(), previewSize);
-    kit::Result<void> stored = isJpeg ? original.get() : kit::Result<void>();
-    if (!decoded)
-        return item->abandonImport(path, decoded.error().message);
-    if (!isJpeg) {
-        auto jpeg = kit::encodeJpeg(*decoded.value(), renditionQuality);
-        stored = jpeg ? kit::writeFileAtomically(imagePath, jpeg.value()) : kit::Result<void>(jpeg.error());
-        item->m_image = decoded.value();
+    if (auto stored = item->storeImportedPhoto(bytes.value(), info.value()); !stored) {
+        item->forgetStoredPhoto();
+        return importError(stored.error().message);
     }
-    if (!stored)
-        return item->abandonImport(path, stored.error().describe());
-
-    item->m_imageSize = fullSize;
-    item->m_scaledImage = imageResizedToSize(decoded.value(), previewSize);
-    item->savePreviewFiles();
-    if (item->ignorePreviewFile() || item->ignoreThumbFile() || item->ignoreMicrothumbFile())
-        return item->abandonImport(path, "its previews could not be written");
-    if (!item->save())
-        return item->abandonImport(path, "its record could not be written");
     return item;
 }
 
-kit::Error vltItem::abandonImport(const std::string& path, const std::string& reason) {
-    (void)kit::removeTree(directory());
+kit::Result<void> vltItem::storeImportedPhoto(const kit::Bytes& bytes, const kit::ImageInfo& info) {
+    kit::Size fullSize{double(info.width), double(info.height)};
+    kit::Size previewSize = fittedSizeMaintainingAspect(fullSize, previewBox);
+    std::string folder = KIT_TRY(directory());
+    kit::ImagePtr source;
+    if (info.format == kit::ImageFormat::jpeg) {
+        // A JPEG original is stored as it is, metadata included; the copy is written on another core
+        // while this one decodes, which is most of the import's time.
+        auto copy = std::async(std::launch::async,
+                               [&] { return kit::writeFileAtomically(folder + "/image.jpg", bytes); });
+        // Decoding covers only the preview, but reads every byte, so a damaged file is refused here.
+        auto decoded = kit::decodeImage(bytes, previewSize);
+        KIT_TRY(copy.get());
+        source = KIT_TRY(std::move(decoded));
+    } else {
+        // Any other format is stored as a JPEG of the whole photo.
+        source = KIT_TRY(kit::decodeImage(bytes));
+        KIT_TRY(writeJpeg("image.jpg", source));
+        m_image = source;
+    }
+    m_imageSize = fullSize;
+    m_scaledImage = imageResizedToSize(source, previewSize);
+    savePreviewFiles();
+    if (ignorePreviewFile() || ignoreThumbFile() || ignoreMicrothumbFile())
+        return kit::makeError("library", "its previews could not be written");
+    return save();
+}
+
+void vltItem::forgetStoredPhoto() {
+    (void)kit::removeTree(path());
     dictionaryForRecordClass("vltItem").erase(ID());
-    return kit::makeError("import", "'" + path + "': " + reason);
 }
 
 kit::Result<kit::ImagePtr> vltItem::decodeRendition(const kit::Bytes& data, kit::Size box) {
@@ -133,12 +135,11 @@ vltItemPtr vltItem::storedRecordForID(const std::string& ID) {
 
 void vltItem::generateID() {
     // The counter may have been lost with the preferences: never reuse the folder of a stored item.
-    std::string folder = classDirectory();
     do {
         int counter = _vltPrefs::prefs().itemID();
         setID("Item " + std::to_string(counter));
         _vltPrefs::prefs().setItemID(counter + 1);
-    } while (!folder.empty() && kit::pathExists(folder + "/" + ID()));
+    } while (kit::pathExists(path()));
     registerRecord(self<vltRecord>(), "vltItem");
 }
 
@@ -209,28 +210,26 @@ kit::ImagePtr vltItem::image() {
     return m_image;
 }
 
-bool vltItem::setImage(const kit::ImagePtr& image) {
+kit::Result<void> vltItem::setImage(const kit::ImagePtr& image) {
     m_image = image;
     m_imageSize = image->size();
     m_scaledImage.reset();
-    return writeJpeg("image.jpg", image).ok();
+    return writeJpeg("image.jpg", image);
 }
 
 kit::Result<void> vltItem::writeJpeg(const char* name, const kit::ImagePtr& image) {
-    std::string folder = directory();
-    auto written = [&]() -> kit::Result<void> {
-        if (!image)
-            return kit::makeError("library", "there is no image to write");
-        if (folder.empty())
-            return kit::makeError("library", "no folder for the item");
-        auto jpeg = kit::encodeJpeg(*image, renditionQuality);
-        if (!jpeg)
-            return jpeg.error();
-        return kit::writeFileAtomically(folder + "/" + name, jpeg.value());
-    }();
+    auto written = encodeJpegFile(name, image);
     if (!written)
         kit::log("ERROR: cannot write '" + filePath(name) + "': " + written.error().describe());
     return written;
+}
+
+kit::Result<void> vltItem::encodeJpegFile(const char* name, const kit::ImagePtr& image) {
+    if (!image)
+        return kit::makeError("library", "there is no image to write");
+    std::string folder = KIT_TRY(directory());
+    kit::Bytes jpeg = KIT_TRY(kit::encodeJpeg(*image, renditionQuality));
+    return kit::writeFileAtomically(folder + "/" + name, jpeg);
 }
 
 kit::Size vltItem::imageSize() {

@@ -5,6 +5,7 @@
 #include "kit/foundation/Result.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Image.h"
+#include "kit/graphics/ImageCodec.h"
 #include "library/vltAlbum.h"
 #include "library/vltRecord.h"
 
@@ -60,8 +61,8 @@ public:
 
     /// The picked image at its own size, decoded from "image.jpg" on first use.
     kit::ImagePtr image();
-    /// Keeps the image and writes "image.jpg"; answers whether the file was written.
-    bool setImage(const kit::ImagePtr& image);
+    /// Keeps the image and writes "image.jpg".
+    kit::Result<void> setImage(const kit::ImagePtr& image);
     /// The photo's upright size in pixels, read from the stored file's header (0 x 0 without one).
     kit::Size imageSize();
 
@@ -137,8 +138,11 @@ private:
     std::string filePath(const char* name) const { return path() + "/" + name; }
     /// Encodes the image at the rendition quality into the item's folder; a failure is logged.
     kit::Result<void> writeJpeg(const char* name, const kit::ImagePtr& image);
-    /// Removes what a failed import stored and answers why it failed.
-    kit::Error abandonImport(const std::string& path, const std::string& reason);
+    kit::Result<void> encodeJpegFile(const char* name, const kit::ImagePtr& image);
+    /// Writes the photo, its renditions and its record for an import of the file's bytes.
+    kit::Result<void> storeImportedPhoto(const kit::Bytes& bytes, const kit::ImageInfo& info);
+    /// Removes what a failed import stored, and the item from the registry.
+    void forgetStoredPhoto();
     bool hasCropRect() const { return m_hasCrop && !m_crop.isEmpty(); }
     /// The stored photo decoded at the smallest scale that still covers minimumSize.
     kit::ImagePtr decodeImageCovering(kit::Size minimumSize);

@@ -22,11 +22,22 @@ bool libraryIsReadOnly = false;
 
 } // namespace
 
-std::string vltRecord::classDirectory(const std::string& recordClass) {
-    std::string path = classPath(recordClass);
-    if (libraryIsReadOnly)
-        return path;
-    return vlCreateFolderIfNonexistant(path) ? path : std::string();
+namespace {
+
+kit::Result<std::string> existingFolder(const std::string& path) {
+    if (!libraryIsReadOnly && !vlCreateFolderIfNonexistant(path))
+        return kit::makeError("library", "cannot make the folder '" + path + "'");
+    return path;
+}
+
+kit::Error readOnlyError() {
+    return kit::makeError("library", "this program only reads the library");
+}
+
+} // namespace
+
+kit::Result<std::string> vltRecord::classDirectory(const std::string& recordClass) {
+    return existingFolder(classPath(recordClass));
 }
 
 std::string vltRecord::classPath(const std::string& recordClass) {
@@ -111,53 +122,44 @@ void vltRecord::registerRecord(const std::shared_ptr<vltRecord>& record, const s
     dictionaryForRecordClass(recordClass)[record->ID()] = record;
 }
 
-std::string vltRecord::directory() {
+kit::Result<std::string> vltRecord::directory() {
     if (!hasID())
         generateID();
-    std::string folder = classDirectory();
-    if (folder.empty())
-        return {};
-    std::string path = folder + "/" + ID();
-    if (libraryIsReadOnly)
-        return path;
-    return vlCreateFolderIfNonexistant(path) ? path : std::string();
+    std::string classFolder = KIT_TRY(classDirectory());
+    return existingFolder(classFolder + "/" + ID());
 }
 
-bool vltRecord::save() {
+kit::Result<void> vltRecord::save() {
     if (!hasID())
         generateID();
-    if (libraryIsReadOnly) {
-        m_needsToSave = true;
-        return false;
-    }
-    kit::PlistDictionary list = propertyList();
-    std::string folder = directory();
-    if (folder.empty()) {
-        kit::log("ERROR: cannot save " + recordClass() + " '" + ID() + "': its folder cannot be made in " +
-                 VelarinRozov::documentsDirectory());
-        m_needsToSave = true;
-        return false;
-    }
-    std::string path = propertiesPath(folder);
-    auto bytes = kit::serializePropertyList(list, kit::PlistFormat::binary);
-    auto written = bytes ? kit::writeFileAtomically(path, bytes.value()) : kit::Result<void>(bytes.error());
+    m_needsToSave = true;
+    if (libraryIsReadOnly)
+        return readOnlyError();
+    auto written = writePropertyList();
     if (!written) {
-        kit::log("ERROR: cannot save '" + path + "': " + written.error().describe());
-        m_needsToSave = true;
-        return false;
+        kit::log("ERROR: cannot save " + recordClass() + " '" + ID() + "': " + written.error().message);
+        return written;
     }
     m_needsToSave = false;
-    return true;
+    return {};
+}
+
+kit::Result<void> vltRecord::writePropertyList() {
+    kit::PlistDictionary list = propertyList();
+    std::string folder = KIT_TRY(directory());
+    kit::Bytes bytes = KIT_TRY(kit::serializePropertyList(list, kit::PlistFormat::binary));
+    return kit::writeFileAtomically(propertiesPath(folder), bytes);
 }
 
 void vltRecord::setNeedsToSave() {
+    // A failed save is logged and leaves the flag set, so that a later save tries again.
     m_needsToSave = true;
-    save();
+    (void)save();
 }
 
 void vltRecord::saveIfNeeded() {
     if (m_needsToSave)
-        save();
+        (void)save();
 }
 
 const kit::PlistValue* vltRecord::valueForKey(const kit::PlistDictionary* list, const std::string& key) {

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Object.h"
 #include "kit/foundation/PropertyList.h"
+#include "kit/foundation/Result.h"
 
 #include <functional>
 #include <map>
@@ -16,8 +17,8 @@ public:
     using Registry = std::map<std::string, std::shared_ptr<vltRecord>>;
     using Factory = std::function<std::shared_ptr<vltRecord>()>;
 
-    /// Documents + "/" + the class name, created when missing; "" when it cannot be made.
-    static std::string classDirectory(const std::string& recordClass);
+    /// Documents + "/" + the class name, created when missing.
+    static kit::Result<std::string> classDirectory(const std::string& recordClass);
     /// Documents + "/" + the class name, whether or not it exists: for reading, which never makes folders.
     static std::string classPath(const std::string& recordClass);
     /// The folder of a record, whether or not it exists.
@@ -57,9 +58,9 @@ public:
 
     /// The folder of the record's class: "vltAlbum", "vltTrash", "vltItem".
     virtual std::string recordClass() const = 0;
-    std::string classDirectory() const { return classDirectory(recordClass()); }
-    /// The record's own folder, created when missing; "" when it cannot be made.
-    std::string directory();
+    kit::Result<std::string> classDirectory() const { return classDirectory(recordClass()); }
+    /// The record's own folder, created when missing.
+    kit::Result<std::string> directory();
 
     /// The dictionary written to "properties".
     virtual kit::PlistDictionary propertyList() = 0;
@@ -70,8 +71,8 @@ public:
     std::string path() const { return recordPath(recordClass(), ID()); }
 
     /// Writes "properties" atomically. A failed write is logged with an "ERROR: " line naming the
-    /// path and the reason, and leaves needsToSave set; answers whether the record is on disk.
-    virtual bool save();
+    /// path and the reason, and leaves needsToSave set, as does a process that only reads.
+    virtual kit::Result<void> save();
     /// Marks the record changed and saves it at once: every model change goes through here.
     void setNeedsToSave();
     void setNeedsToSave(bool needsToSave) { m_needsToSave = needsToSave; }
@@ -91,6 +92,7 @@ protected:
     }
 
 private:
+    kit::Result<void> writePropertyList();
     static std::shared_ptr<vltRecord> loadRecord(const std::string& recordClass, const std::string& ID,
                                                  const Factory& make, bool onlyStored);
 

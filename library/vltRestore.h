@@ -9,7 +9,7 @@ public:
 
     std::string className() const override { return "vltRestore"; }
     std::string name() const override { return "Restore"; }
-    bool save() override { return false; }
+    kit::Result<void> save() override { return kit::makeError("library", "never stored"); }
     /// Adds the item back to its remembered album; an item that remembers none stays where it is.
     void addItem(const vltItemPtr& item) override;
 };

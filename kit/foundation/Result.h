@@ -52,4 +52,22 @@ inline Error makeError(std::string domain, std::string message) {
     return Error{std::move(domain), std::move(message)};
 }
 
+namespace detail {
+template <typename T> T valueOf(Result<T>&& result) {
+    return std::move(result).value();
+}
+inline void valueOf(Result<void>&&) {}
+} // namespace detail
+
 } // namespace kit
+
+/// Hands a failed Result's error back to the caller of the enclosing function, which must return a
+/// Result; otherwise yields the value (nothing for Result<void>), so that call sites stay flat:
+///     std::string folder = KIT_TRY(directory());
+#define KIT_TRY(expression)                                                                                  \
+    ({                                                                                                       \
+        auto kitTried = (expression);                                                                        \
+        if (!kitTried)                                                                                       \
+            return kitTried.error();                                                                         \
+        kit::detail::valueOf(std::move(kitTried));                                                           \
+    })

@@ -73,7 +73,7 @@ TEST(AlbumController, FirstLaunchMakesOneMainAndPrimaryAlbum) {
     EXPECT_EQ(controller.mainAlbum(), main);
     EXPECT_EQ(controller.primaryAlbum(), main);
     // Stored at once, so it is the same album at the next start.
-    auto list = stored(main->directory() + "/properties");
+    auto list = stored(main->path() + "/properties");
     EXPECT_EQ(*list["Name"].asString(), "Main Album");
     EXPECT_EQ(list["Main"].asBool(), true);
     EXPECT_EQ(list["Primary"].asBool(), true);
@@ -130,7 +130,7 @@ TEST(NameOrder, CasesOfTheOrder) {
 TEST(Album, NewAlbumIsStoredAtOnceEvenWhenEmpty) {
     TemporaryHome home;
     auto album = newAlbum("Trips", 0);
-    auto list = stored(album->directory() + "/properties");
+    auto list = stored(album->path() + "/properties");
     EXPECT_EQ(*list["Name"].asString(), "Trips");
     EXPECT_TRUE(list["Items"].asArray()->empty());
 }
@@ -138,7 +138,7 @@ TEST(Album, NewAlbumIsStoredAtOnceEvenWhenEmpty) {
 TEST(Album, AddingAnItemAlreadyThereChangesAndSavesNothing) {
     TemporaryHome home;
     auto album = newAlbum("Trips", 2);
-    std::string path = album->directory() + "/properties";
+    std::string path = album->path() + "/properties";
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     album->addItem(album->items()[1]);
@@ -155,9 +155,9 @@ TEST(Album, MovingAnItemUpdatesBothAlbumsAndTheItem) {
     auto moved = from->items()[0];
     to->addItem(moved);
     EXPECT_EQ(moved->album(), to);
-    EXPECT_EQ(storedItemIDs(from->directory()), IDsOf(from->items()));
-    EXPECT_EQ(storedItemIDs(to->directory()), std::vector<std::string>{moved->ID()});
-    auto itemList = stored(moved->directory() + "/properties");
+    EXPECT_EQ(storedItemIDs(from->path()), IDsOf(from->items()));
+    EXPECT_EQ(storedItemIDs(to->path()), std::vector<std::string>{moved->ID()});
+    auto itemList = stored(moved->path() + "/properties");
     EXPECT_EQ(*itemList["Album"].asString(), to->ID());
 }
 
@@ -180,7 +180,7 @@ TEST(Album, NeverOpenedAlbumKeepsItsStoredItems) {
 TEST(Album, ListedItemWithoutFolderIsLeftOutAndTheListMended) {
     TemporaryHome home;
     auto kept = newItem();
-    kept->save();
+    ASSERT_TRUE(kept->save());
     writeAlbumFile(
         home.documents(), "Album 5",
         {{"ID", "Album 5"}, {"Name", "Holes"}, {"Items", kit::PlistArray{"Item 404", kept->ID()}}});
@@ -194,7 +194,7 @@ TEST(Album, ListedItemWithoutFolderIsLeftOutAndTheListMended) {
     ASSERT_EQ(album->items().size(), 1u);
     EXPECT_EQ(album->items()[0], kept);
     EXPECT_TRUE(log.contains("Item 404"));
-    EXPECT_EQ(storedItemIDs(album->directory()), std::vector<std::string>{kept->ID()});
+    EXPECT_EQ(storedItemIDs(album->path()), std::vector<std::string>{kept->ID()});
     auto list = stored(home.library() + "/Preferences/velarin-touch.plist");
     EXPECT_EQ(list["itemID"].asInteger().value_or(0), counterBefore) << "no phantom item took an ID";
     EXPECT_FALSE(kit::pathExists(home.documents() + "/vltItem/Item 404"));
@@ -221,7 +221,7 @@ TEST(Album, IconIsTheFirstItemsMicrothumbAndIsStored) {
     auto pixel = testing_support::pixelAt(*icon, 22, 22);
     EXPECT_GT(pixel.red, 200);
     EXPECT_LT(pixel.blue, 60);
-    auto list = stored(album->directory() + "/properties");
+    auto list = stored(album->path() + "/properties");
     ASSERT_TRUE(list["Icon"].asData());
     EXPECT_GT(list["Icon"].asData()->size(), 100u);
 }
@@ -239,11 +239,11 @@ TEST(Trash, SendingAnAlbumMovesItsItemsAndRestoringBringsThemBack) {
     for (const auto& item : trash->items()) {
         EXPECT_EQ(item->album(), trash);
         EXPECT_EQ(item->restoreAlbum(), album);
-        auto list = stored(item->directory() + "/properties");
+        auto list = stored(item->path() + "/properties");
         EXPECT_EQ(*list["Album"].asString(), "Trash");
         EXPECT_EQ(*list["Previous Album"].asString(), album->ID());
     }
-    EXPECT_EQ(stored(album->directory() + "/properties")["In Trash"].asBool(), true);
+    EXPECT_EQ(stored(album->path() + "/properties")["In Trash"].asBool(), true);
     EXPECT_EQ(storedItemIDs(home.documents() + "/vltTrash/Trash"), original);
     EXPECT_EQ(IDsOf(album->deletedItems()), original);
 
@@ -292,11 +292,11 @@ TEST(Trash, SendingThePrimaryAlbumMakesTheMainAlbumPrimary) {
 TEST(Trash, DeletingTheLastItemsForGoodCullsTheAlbum) {
     TemporaryHome home;
     auto album = newAlbum("Trip", 2);
-    std::string folder = album->directory();
+    std::string folder = album->path();
     album->sendToTrash();
     std::vector<std::string> itemFolders;
     for (const auto& item : std::vector<vltItemPtr>(vltTrash::trash()->items())) {
-        itemFolders.push_back(item->directory());
+        itemFolders.push_back(item->path());
         vlPermanentTrash::trash()->addItem(item);
     }
     for (const auto& itemFolder : itemFolders)
@@ -327,7 +327,7 @@ TEST(Album, BeachAlbumHoldsTheThirteenDemoPhotos) {
     for (const auto& item : beach->items()) {
         EXPECT_GE(item->imageSize().width, 1600);
         EXPECT_GE(item->imageSize().height, 1200);
-        EXPECT_TRUE(kit::pathExists(item->directory() + "/thumb.jpg"));
+        EXPECT_TRUE(kit::pathExists(item->path() + "/thumb.jpg"));
     }
     EXPECT_NE(beach->items()[0]->thumb()->pixelBytes(), beach->items()[1]->thumb()->pixelBytes());
 }
@@ -346,7 +346,7 @@ TEST(Album, ListedItemWithAnUnreadableRecordStaysListedInItsPlace) {
     TemporaryHome home;
     auto first = newItem(), damaged = newItem(), last = newItem();
     for (const auto& item : {first, damaged, last})
-        item->save();
+        ASSERT_TRUE(item->save());
     writeAlbumFile(home.documents(), "Album 6",
                    {{"ID", "Album 6"},
                     {"Name", "Damaged"},

@@ -56,12 +56,12 @@ TEST(ItemImport, JpegIsStoredAsAByteCopyWithAllRenditions) {
     };
     for (auto [file, width, height] : {Expected{"preview.jpg", 240, 180}, Expected{"thumb.jpg", 75, 75},
                                        Expected{"microthumb.jpg", 44, 44}}) {
-        auto decoded = kit::decodeImageFile(item->directory() + "/" + file);
+        auto decoded = kit::decodeImageFile(item->path() + "/" + file);
         ASSERT_TRUE(decoded) << file;
         EXPECT_EQ(decoded.value()->width(), width) << file;
         EXPECT_EQ(decoded.value()->height(), height) << file;
     }
-    auto list = stored(item->directory() + "/properties");
+    auto list = stored(item->path() + "/properties");
     EXPECT_EQ(*list["ID"].asString(), item->ID());
     EXPECT_TRUE(list["Presets"].asDictionary());
     EXPECT_EQ(list.count("Ignore Preview File"), 0u);
@@ -70,12 +70,17 @@ TEST(ItemImport, JpegIsStoredAsAByteCopyWithAllRenditions) {
 TEST(ItemImport, PngIsEncodedAsJpeg) {
     TemporaryHome home;
     TemporaryFolder source;
+    // Large enough that a decode for the preview alone would come out reduced.
     testing_support::writePng(source.path() + "/drawing.png",
-                              testing_support::makeSolidImage(300, 200, 0x20c040));
+                              testing_support::makeSolidImage(1000, 600, 0x20c040));
     auto item = importFile(source.path() + "/drawing.png");
     ASSERT_TRUE(item);
     auto bytes = kit::readFile(item->imagePath()).value();
     EXPECT_EQ(kit::sniffImageFormat(bytes.data(), bytes.size()), kit::ImageFormat::jpeg);
+    auto info = kit::readImageInfo(bytes);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info.value().width, 1000) << "the whole photo is stored";
+    EXPECT_EQ(info.value().height, 600);
     auto pixel = pixelAt(*item->preview(), 10, 10);
     EXPECT_NEAR(pixel.green, 0xc0, 6);
 }
@@ -163,7 +168,7 @@ TEST(ItemRenditions, CropSelectsThePixelsInside) {
     EXPECT_NEAR(yOf(pixelAt(*cropped, 120, 179), 1200), 900, 12);
 
     item->cropChanged();
-    auto list = stored(item->directory() + "/properties");
+    auto list = stored(item->path() + "/properties");
     EXPECT_EQ(*list["Crop"].asString(), "{{0.25, 0.25}, {0.5, 0.5}}");
     EXPECT_EQ(item->preview()->size(), (kit::Size{240, 180}));
     EXPECT_NEAR(xOf(pixelAt(*item->preview(), 0, 90), 1600), 400, 12);
@@ -189,8 +194,8 @@ TEST(ItemRenditions, UpdateMarksFilesStaleAndCleanupRewritesThem) {
     auto inMemory = item->preview();
 
     item->update();
-    item->save();
-    auto list = stored(item->directory() + "/properties");
+    ASSERT_TRUE(item->save());
+    auto list = stored(item->path() + "/properties");
     EXPECT_EQ(list["Ignore Preview File"].asBool(), true);
     EXPECT_EQ(list["Ignore Thumb File"].asBool(), true);
     EXPECT_EQ(list["Ignore Microthumb File"].asBool(), true);
@@ -204,7 +209,7 @@ TEST(ItemRenditions, UpdateMarksFilesStaleAndCleanupRewritesThem) {
     auto rewritten = kit::decodeImageFile(item->previewPath());
     ASSERT_TRUE(rewritten);
     EXPECT_EQ(rewritten.value()->size(), (kit::Size{240, 180}));
-    EXPECT_EQ(stored(item->directory() + "/properties").count("Ignore Preview File"), 0u);
+    EXPECT_EQ(stored(item->path() + "/properties").count("Ignore Preview File"), 0u);
 }
 
 TEST(ItemRenditions, StoredStaleFlagsAreHonouredAfterAReload) {
@@ -251,7 +256,7 @@ TEST(ItemRecord, PropertiesRoundTripThroughTheFile) {
     item->setHasCrop(true);
     item->setNeedsToSave();
 
-    auto list = stored(item->directory() + "/properties");
+    auto list = stored(item->path() + "/properties");
     EXPECT_EQ(*list["Album"].asString(), album->ID());
     EXPECT_EQ(*list["Crop"].asString(), "{{0.1, 0.2}, {0.3, 0.4}}");
     EXPECT_EQ(list.count("Previous Album"), 0u);
@@ -271,9 +276,9 @@ TEST(ItemEdits, ChangedPresetsAreStoredAndUntouchedOnesAreNot) {
     focus->setValueForKey(1, "focus");
     item->presetForFilter("Curves");
     EXPECT_TRUE(item->hasEdits());
-    item->save();
+    ASSERT_TRUE(item->save());
 
-    auto presets = *stored(item->directory() + "/properties")["Presets"].asDictionary();
+    auto presets = *stored(item->path() + "/properties")["Presets"].asDictionary();
     EXPECT_EQ(presets.count("Focus"), 0u) << "back at its defaults with nothing to redo";
     EXPECT_EQ(presets.count("Curves"), 0u) << "never touched";
     ASSERT_EQ(presets.count("Contrast"), 1u);
@@ -283,8 +288,8 @@ TEST(ItemEdits, ChangedPresetsAreStoredAndUntouchedOnesAreNot) {
     // Reset with redo available is still written, so the user's values survive a restart.
     item->presetForFilter("Contrast")->setCanRedo(true);
     EXPECT_FALSE(item->hasEdits());
-    item->save();
-    presets = *stored(item->directory() + "/properties")["Presets"].asDictionary();
+    ASSERT_TRUE(item->save());
+    presets = *stored(item->path() + "/properties")["Presets"].asDictionary();
     EXPECT_EQ(presets["Contrast"].find("Can Redo")->asBool(), true);
 }
 
@@ -430,7 +435,7 @@ TEST(ItemRenditions, CleanupDuringARenderStoresTheCurrentValues) {
     item->presetForFilter("Contrast")->setValueForKey(0, "contrast");
     item->cleanup();
     EXPECT_FALSE(item->ignorePreviewFile() || item->ignoreThumbFile() || item->ignoreMicrothumbFile());
-    auto list = stored(item->directory() + "/properties");
+    auto list = stored(item->path() + "/properties");
     EXPECT_EQ(list.count("Ignore Preview File") + list.count("Ignore Thumb File"), 0u);
     for (const std::string& path : {item->previewPath(), item->thumbPath(), item->microthumbPath()}) {
         auto decoded = kit::decodeImageFile(path);
@@ -451,9 +456,9 @@ TEST(ItemRenditions, AMissingPhotoIsReportedOnceAndNothingIsWritten) {
     auto item = vltItem::itemWithImage(testing_support::makeSolidImage(40, 30, 0x336699)).value();
     album->addItem(item);
     item->clearPreviews();
-    item->save();
+    ASSERT_TRUE(item->save());
     ASSERT_TRUE(kit::removeTree(item->imagePath()));
-    std::string folder = item->directory();
+    std::string folder = item->path();
     auto before = kit::listDirectory(folder).value();
     kit::Bytes record = kit::readFile(folder + "/properties").value();
     // A fresh process: nothing is in memory.

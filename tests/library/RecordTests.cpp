@@ -89,8 +89,8 @@ TEST(Record, EachClassHasItsOwnRegistryAndFolder) {
     auto item = vltItem::recordForID("Shared 1");
     ASSERT_TRUE(album && item);
     EXPECT_NE(static_cast<vltRecord*>(album.get()), static_cast<vltRecord*>(item.get()));
-    EXPECT_EQ(album->classDirectory(), home.documents() + "/vltAlbum");
-    EXPECT_EQ(item->classDirectory(), home.documents() + "/vltItem");
+    EXPECT_EQ(album->classDirectory().value(), home.documents() + "/vltAlbum");
+    EXPECT_EQ(item->classDirectory().value(), home.documents() + "/vltItem");
 }
 
 TEST(Record, MissingFileMakesAFreshRecordReachableUnderBothIDs) {
@@ -108,7 +108,7 @@ TEST(Record, FailedSaveIsLoggedAndStaysPending) {
     auto album = vltAlbum::album();
     album->generateID();
     // A folder where the file should go makes the rename fail.
-    std::string path = album->directory() + "/properties";
+    std::string path = album->path() + "/properties";
     ASSERT_TRUE(kit::createDirectories(path + "/blocker"));
 
     LogCapture log;

@@ -209,7 +209,7 @@ TEST_F(HomeScreenTest, APickedPhotoIsStoredInThePrimaryAlbum) {
     EXPECT_FALSE(window.isStatusBarHidden());
     ASSERT_EQ(trips->items().size(), 1u);
     EXPECT_TRUE(albums.mainAlbum()->items().empty());
-    auto stored = kit::readFile(trips->items().front()->directory() + "/image.jpg");
+    auto stored = kit::readFile(trips->items().front()->path() + "/image.jpg");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored.value(), written) << "the picked file is stored as it is";
     EXPECT_FALSE(home()->pickFile(photo)) << "no picker is shown any more";
@@ -236,7 +236,7 @@ TEST_F(HomeScreenTest, DroppedFilesAreImportedIntoThePrimaryAlbumAndBadOnesRepor
 
     vltAlbumPtr main = vltAlbumController::controller().mainAlbum();
     ASSERT_EQ(main->items().size(), 1u);
-    EXPECT_TRUE(kit::pathExists(main->items().front()->directory() + "/image.jpg"));
+    EXPECT_TRUE(kit::pathExists(main->items().front()->path() + "/image.jpg"));
     EXPECT_TRUE(log.contains("ERROR: could not import " + bad));
     EXPECT_TRUE(log.contains("ERROR: could not import " + pictures.path() + "/missing.jpg"));
     EXPECT_NE(home()->dataSource().itemAtIndexPath({0, 0})->icon(), nullptr)
@@ -307,7 +307,7 @@ TEST_F(HomeScreenTest, ANewAlbumIsNamedWithTheKeyboard) {
     EXPECT_NE(indexPathOf("Trips"), std::nullopt);
     vltAlbumPtr trips = home()->dataSource().itemAtIndexPath(*indexPathOf("Trips"))->album();
     ASSERT_TRUE(trips);
-    EXPECT_TRUE(kit::isDirectory(trips->directory())) << "an empty new album is stored at once";
+    EXPECT_TRUE(kit::isDirectory(trips->path())) << "an empty new album is stored at once";
     EXPECT_FALSE(screen->textField()->isEditing());
 }
 
