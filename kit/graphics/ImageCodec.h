@@ -14,6 +14,10 @@ constexpr std::int64_t maximumImagePixels = 200'000'000;
 /// Refuses a size of more than maximumImagePixels pixels with an error that names the size.
 Result<void> checkImageSize(std::int64_t width, std::int64_t height);
 
+/// Refuses a width or height of less than one pixel, as a JPEG stream of tables only reports, with an
+/// error that names the size. The header readers check it, so no image is ever taken to be 0 × 0.
+Result<void> checkImageHasPixels(std::int64_t width, std::int64_t height);
+
 enum class ImageFormat { unknown, jpeg, png };
 
 /// Recognizes the format from the first bytes.
@@ -28,7 +32,7 @@ struct ImageInfo {
     int orientation = 1;
 };
 
-/// Reads the header only: format, upright size and orientation.
+/// Reads the header only: format, upright size and orientation. A header without pixels is an error.
 Result<ImageInfo> readImageInfo(const Bytes& data);
 
 /// Decodes a JPEG or PNG photo, upright. When minimumSize is given, a JPEG is decoded at the smallest

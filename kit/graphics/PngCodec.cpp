@@ -1,5 +1,6 @@
 #include "kit/graphics/PngCodec.h"
 
+#include <cstring>
 #include <png.h>
 
 namespace kit {
@@ -26,6 +27,19 @@ private:
     png_image m_image{};
 };
 
+std::uint32_t readBigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 |
+           bytes[3];
+}
+
+// The IHDR chunk always comes first, right after the signature. libpng refuses an empty size too, but
+// only as "Invalid IHDR data".
+Result<void> checkHeaderSize(const Bytes& data) {
+    if (data.size() < 24 || std::memcmp(&data[12], "IHDR", 4) != 0)
+        return {};
+    return checkImageHasPixels(readBigEndian32(&data[16]), readBigEndian32(&data[20]));
+}
+
 // Colour under fully transparent pixels is arbitrary, so it must not show: alpha is composited over
 // black, which is also the premultiplied form Cairo draws with.
 void premultiply(Bytes& rgba) {
@@ -39,6 +53,8 @@ void premultiply(Bytes& rgba) {
 } // namespace
 
 Result<ImageInfo> readPngInfo(const Bytes& data) {
+    if (auto sized = checkHeaderSize(data); !sized)
+        return sized.error();
     PngReader reader;
     if (!reader.begin(data))
         return reader.error("unreadable PNG header");
@@ -46,6 +62,8 @@ Result<ImageInfo> readPngInfo(const Bytes& data) {
 }
 
 Result<ImagePtr> decodePng(const Bytes& data) {
+    if (auto sized = checkHeaderSize(data); !sized)
+        return sized.error();
     PngReader reader;
     if (!reader.begin(data))
         return reader.error("unreadable PNG header");

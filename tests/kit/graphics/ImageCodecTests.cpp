@@ -515,3 +515,29 @@ TEST(PngCodec, refusesHugeDimensionsBeforeDecoding) {
     EXPECT_EQ(errorOf(kit::decodeImage(png)),
               "image is too large: 30000 × 30000 pixels (at most 200 megapixels)");
 }
+
+TEST(ImageCodec, headersWithoutPixelsAreRefused) {
+    Bytes jpeg = jpegOf(gradientImage(16, 16));
+    // An abbreviated stream that only carries tables: start, a quantisation table, end.
+    Bytes tables{0xFF, 0xD8};
+    Bytes quantisation = segmentAt(jpeg, findMarker(jpeg, 0xDB));
+    tables.insert(tables.end(), quantisation.begin(), quantisation.end());
+    tables.insert(tables.end(), {0xFF, 0xD9});
+    Bytes png = expectOk(kit::encodePng(*gradientImage(8, 8)));
+    struct Case {
+        const char* name;
+        Bytes data;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"JPEG start and end only", {0xFF, 0xD8, 0xFF, 0xD9}, "image has no pixels: 0 × 0"},
+        {"JPEG of tables only", tables, "image has no pixels: 0 × 0"},
+        {"PNG 0 pixels wide", withPngDimensions(png, 0, 8), "image has no pixels: 0 × 8"},
+        {"PNG 0 pixels high", withPngDimensions(png, 8, 0), "image has no pixels: 8 × 0"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(errorOf(kit::readImageInfo(test.data)), test.message) << test.name;
+        for (Size minimum : {Size{}, Size{75, 75}})
+            EXPECT_EQ(errorOf(kit::decodeImage(test.data, minimum)), test.message) << test.name;
+    }
+}
