@@ -66,7 +66,7 @@ Result<ImagePtr> decodeImage(const Bytes& data, Size minimumSize) {
     case ImageFormat::jpeg:
         return decodeJpeg(data, minimumSize);
     case ImageFormat::png:
-        return decodePng(data);
+        return decodePng(data, minimumSize);
     case ImageFormat::unknown:
         break;
     }
