@@ -5,12 +5,21 @@
 #include "kit/foundation/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
+// Knots closer together than this are one knot to the spline. The system is solved in single
+// precision, where the second derivatives grow as the inverse square of the narrowest interval: stored
+// inputs 1e-40 apart overflow it and turn every output into NaN. At this spacing they stay below about
+// 1e25, and it lies far below the 0.0001 by which points on one input are moved apart and below any
+// two levels a 16-bit channel tells apart, so no curve made in the editor ever loses a knot.
+constexpr float minimumKnotSpacing = 1e-12f;
+
+// Written so that NaN, which fails every comparison, comes out as 0 rather than passing through.
 float clampLevel(float level) {
-    return level < 0 ? 0 : level > 1 ? 1 : level;
+    return level >= 0 ? (level <= 1 ? level : 1) : 0;
 }
 
 std::string format(const char* pattern, auto... arguments) {
@@ -71,6 +80,29 @@ struct BandSystem {
     }
 };
 
+// Replaces every run of knots that lie within minimumKnotSpacing of the run's first by one knot at that
+// input with the mean of their outputs. When a single knot is left, a second one at the same output
+// makes the curve flat. Knots further apart are left exactly as they are.
+void mergeCloseKnots(std::vector<float>& inputs, std::vector<float>& outputs) {
+    std::size_t kept = 0;
+    for (std::size_t first = 0; first < inputs.size();) {
+        std::size_t end = first + 1;
+        double sum = outputs[first];
+        while (end < inputs.size() && inputs[end] - inputs[first] < minimumKnotSpacing)
+            sum += outputs[end++];
+        inputs[kept] = inputs[first];
+        outputs[kept] = end - first == 1 ? outputs[first] : float(sum / double(end - first));
+        ++kept;
+        first = end;
+    }
+    inputs.resize(kept);
+    outputs.resize(kept);
+    if (kept == 1) {
+        inputs.push_back(inputs[0] + 1);
+        outputs.push_back(outputs[0]);
+    }
+}
+
 } // namespace
 
 vltCurvesChannel::Spline vltCurvesChannel::Spline::through(std::vector<float> inputs,
@@ -91,6 +123,8 @@ vltCurvesChannel::Spline vltCurvesChannel::Spline::through(std::vector<float> in
             return spline;
         }
     }
+    mergeCloseKnots(spline.inputs, spline.outputs);
+    n = int(t.size());
     if (n == 2) {
         spline.derivatives = {0, 0};
         return spline;
@@ -107,6 +141,12 @@ vltCurvesChannel::Spline vltCurvesChannel::Spline::through(std::vector<float> in
     system.below[n - 1] = -1;
     system.diagonal[n - 1] = 1;
     spline.derivatives = system.solve();
+    // Whatever the spacing still lets overflow is a failed set-up too: the curve then runs straight.
+    if (!std::all_of(spline.derivatives.begin(), spline.derivatives.end(),
+                     [](float derivative) { return std::isfinite(derivative); })) {
+        logFatal({"  The linear system could not be solved."});
+        spline.derivatives.clear();
+    }
     return spline;
 }
 

@@ -18,10 +18,13 @@ public:
     struct Spline {
         /// Solves for the spline through the knots, quadratic over the first and the last interval.
         /// Knots that are too few or not strictly increasing are logged and leave no derivatives.
+        /// Knots closer together than single precision can solve for (1e-12) become one knot with
+        /// their mean output, so that the spline stays finite whatever the stored points.
         static Spline through(std::vector<float> inputs, std::vector<float> outputs);
 
-        /// The output for an input level, limited to 0..1. Levels outside the knots extrapolate the
-        /// first or last piece; without derivatives the curve runs straight between the knots.
+        /// The output for an input level, limited to 0..1 (0 for anything that is not a number).
+        /// Levels outside the knots extrapolate the first or last piece; without derivatives the
+        /// curve runs straight between the knots.
         float evaluate(float level) const;
 
         std::vector<float> inputs;

@@ -15,10 +15,16 @@ namespace {
 constexpr std::size_t kMaxInputBytes = std::size_t(64) << 20;
 /// Arrays and dictionaries inside one another; far beyond any file we write.
 constexpr std::size_t kMaxNesting = 256;
-/// Bounds the memory a small file may claim: a binary list can refer to one object many times.
+/// Elements of an XML list; its text holds each value once, so its size bounds what it becomes.
 constexpr std::uint64_t kMaxValues = std::uint64_t(1) << 22;
-/// The same for text and data, counting each copy.
-constexpr std::uint64_t kMaxExpandedBytes = std::uint64_t(256) << 20;
+/// A binary list can refer to one object many times, so a file of a hundred bytes can stand for
+/// millions of values once libplist copies every reference out. Records are small: the largest, an
+/// album, holds one string per item ID, and an item with its presets a few thousand values at most
+/// (a curve has at most 256 points). This is thirteen times an album of 20 000 photos; reading that
+/// many values takes about 40 MB and 60 ms, where the old bound let 126 bytes take 500 MB and a second.
+constexpr std::uint64_t kMaxBinaryValues = std::uint64_t(1) << 18;
+/// The same for text and data, counting each copy: no record holds more than the largest file read.
+constexpr std::uint64_t kMaxExpandedBytes = kMaxInputBytes;
 
 Error plistError(std::string message) {
     return makeError("plist", std::move(message));
@@ -137,9 +143,9 @@ private:
     static constexpr std::uint8_t kData = 0x4, kAscii = 0x5, kUtf16 = 0x6, kArray = 0xA, kSet = 0xC,
                                   kDictionary = 0xD;
 
-    static bool isPlainWidth(std::size_t width) {
-        return width == 1 || width == 2 || width == 4 || width == 8;
-    }
+    // The format lets offsets and references take from one to eight bytes; libplist 2.2 writes three
+    // for lists over 64 KB or 65 536 objects, so an album of a few thousand photos has them.
+    static bool isValidWidth(std::size_t width) { return width >= 1 && width <= 8; }
 
     Result<void> readTrailer() {
         if (m_size < 8 + 32)
@@ -154,10 +160,10 @@ private:
         bool tableFits =
             m_tableOffset >= 8 && m_tableOffset <= tableSpace && m_objectCount > 0 &&
             m_objectCount <= (tableSpace - m_tableOffset) / std::max<std::size_t>(m_offsetWidth, 1);
-        if (!isPlainWidth(m_offsetWidth) || !isPlainWidth(m_referenceWidth) || !tableFits ||
+        if (!isValidWidth(m_offsetWidth) || !isValidWidth(m_referenceWidth) || !tableFits ||
             m_topObject >= m_objectCount)
             return plistError("the binary property list has a damaged trailer");
-        if (m_objectCount > kMaxValues)
+        if (m_objectCount > kMaxBinaryValues)
             return plistError("the property list holds too many values");
         return {};
     }
@@ -275,8 +281,13 @@ private:
             height = std::max<std::size_t>(height, m_heights[child]);
             values += m_values[child];
             bytes += m_bytes[child];
-            if (values > kMaxValues || bytes > kMaxExpandedBytes)
-                return plistError("the property list holds too many values");
+            if (values > kMaxBinaryValues)
+                return plistError("the property list holds too many values: more than " +
+                                  std::to_string(kMaxBinaryValues) + " once shared ones are copied out");
+            if (bytes > kMaxExpandedBytes)
+                return plistError("the property list holds too many values: more than " +
+                                  std::to_string(kMaxExpandedBytes >> 20) +
+                                  " MB of text and data once shared ones are copied out");
         }
         if (!frame.children.empty() && ++height > kMaxNesting)
             return plistError("the property list is nested too deeply");

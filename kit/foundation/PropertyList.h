@@ -70,8 +70,9 @@ private:
 enum class PlistFormat { binary, xml };
 
 /// Parses binary or XML property-list bytes. Hostile input (cycles, nesting deeper than 256
-/// containers, more than four million values, more than 64 MB, text that is not UTF-8) is refused
-/// with an error, never a crash.
+/// containers, more than 64 MB, text that is not UTF-8, more than four million values in XML, more
+/// than 262 144 values or 64 MB of text and data in a binary list once every shared value is counted
+/// each time it is referred to) is refused with an error, never a crash.
 Result<PlistValue> parsePropertyList(const std::uint8_t* data, std::size_t size);
 Result<PlistValue> parsePropertyList(const Bytes& bytes);
 

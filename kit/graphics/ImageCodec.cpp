@@ -34,6 +34,13 @@ Result<void> checkImageSize(std::int64_t width, std::int64_t height) {
                                   std::to_string(maximumImagePixels / 1'000'000) + " megapixels)");
 }
 
+Result<void> checkImageHasPixels(std::int64_t width, std::int64_t height) {
+    if (width > 0 && height > 0)
+        return {};
+    return makeError("image",
+                     "image has no pixels: " + std::to_string(width) + " × " + std::to_string(height));
+}
+
 ImageFormat sniffImageFormat(const std::uint8_t* data, std::size_t size) {
     if (startsWith(data, size, jpegSignature))
         return ImageFormat::jpeg;
@@ -59,7 +66,7 @@ Result<ImagePtr> decodeImage(const Bytes& data, Size minimumSize) {
     case ImageFormat::jpeg:
         return decodeJpeg(data, minimumSize);
     case ImageFormat::png:
-        return decodePng(data);
+        return decodePng(data, minimumSize);
     case ImageFormat::unknown:
         break;
     }

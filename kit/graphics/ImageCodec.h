@@ -14,6 +14,10 @@ constexpr std::int64_t maximumImagePixels = 200'000'000;
 /// Refuses a size of more than maximumImagePixels pixels with an error that names the size.
 Result<void> checkImageSize(std::int64_t width, std::int64_t height);
 
+/// Refuses a width or height of less than one pixel, as a JPEG stream of tables only reports, with an
+/// error that names the size. The header readers check it, so no image is ever taken to be 0 × 0.
+Result<void> checkImageHasPixels(std::int64_t width, std::int64_t height);
+
 enum class ImageFormat { unknown, jpeg, png };
 
 /// Recognizes the format from the first bytes.
@@ -28,13 +32,15 @@ struct ImageInfo {
     int orientation = 1;
 };
 
-/// Reads the header only: format, upright size and orientation.
+/// Reads the header only: format, upright size and orientation. A header without pixels is an error.
 Result<ImageInfo> readImageInfo(const Bytes& data);
 
-/// Decodes a JPEG or PNG photo, upright. When minimumSize is given, a JPEG is decoded at the smallest
-/// DCT scale (1/8, 1/4, 1/2 or 1) whose upright result is still at least that size in both
-/// dimensions, so small renditions never decode every pixel. Corrupt or truncated data, another
-/// format, or more than maximumImagePixels pixels is an error.
+/// Decodes a JPEG or PNG photo, upright. When minimumSize is given, the photo is decoded smaller while
+/// the upright result is still at least that size in both dimensions, so small renditions never hold
+/// every pixel: a JPEG at the smallest DCT scale (1/8, 1/4, 1/2 or 1), a PNG reduced by the largest
+/// whole factor, each of its pixels the average of the block it covers, as its rows are decoded.
+/// Callers scale the result to the exact size. Corrupt or truncated data, another format, or more
+/// than maximumImagePixels pixels is an error.
 Result<ImagePtr> decodeImage(const Bytes& data, Size minimumSize = {});
 
 /// Reads and decodes a file as above.

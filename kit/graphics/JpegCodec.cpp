@@ -43,6 +43,9 @@ Result<JpegHeader> readHeader(tjhandle handle, const Bytes& data) {
     if (tjDecompressHeader3(handle, data.data(), data.size(), &header.width, &header.height, &subsampling,
                             &header.colorspace) != 0)
         return jpegError(handle, "unreadable JPEG header");
+    // A stream of tables only (FF D8 FF D9) is a valid header that TurboJPEG reports as 0 × 0.
+    if (auto hasPixels = checkImageHasPixels(header.width, header.height); !hasPixels)
+        return hasPixels.error();
     header.orientation = jpegExifOrientation(data.data(), data.size());
     return header;
 }

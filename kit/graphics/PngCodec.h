@@ -6,6 +6,6 @@
 namespace kit {
 
 Result<ImageInfo> readPngInfo(const Bytes& data);
-Result<ImagePtr> decodePng(const Bytes& data);
+Result<ImagePtr> decodePng(const Bytes& data, Size minimumSize);
 
 } // namespace kit

@@ -376,6 +376,81 @@ TEST_F(vlPresetCurvesValueTest, StoredPointsAreLimitedSortedAndSeparated) {
     }
 }
 
+TEST_F(vlPresetCurvesValueTest, StoredPointsTooCloseForSinglePrecisionStillGiveAFiniteCurve) {
+    const double smallestDenormal = std::numeric_limits<float>::denorm_min();
+    const double largest = std::numeric_limits<float>::max();
+    kit::PlistArray packedIns, packedOuts, spacedIns, spacedOuts;
+    for (int i = 0; i < 256; ++i) {
+        packedIns.emplace_back(i * 1e-39);
+        packedOuts.emplace_back(double(i % 2));
+        spacedIns.emplace_back(i * 2e-12);
+        spacedOuts.emplace_back(double(i % 2));
+    }
+    struct Case {
+        const char* name;
+        kit::PlistArray ins, outs;
+    };
+    const Case cases[] = {
+        {"a spike 1e-40 wide", numbers({0, 1e-40, 1}), numbers({0, 1, 0})},
+        {"two points 1e-40 apart", numbers({0, 1e-40}), numbers({0, 1})},
+        {"the smallest denormal", numbers({0, smallestDenormal, 1}), numbers({1, 0, 1})},
+        {"denormals in a row", numbers({1e-44, 3e-44, 1e-39, 0.5, 1}), numbers({1, 0, 1, 0, 1})},
+        {"near-duplicate inputs", numbers({0, 1e-30, 2e-30, 1}), numbers({0, 1, 0, 1})},
+        {"inputs one float apart near 1e-5", numbers({0, 1e-5, double(std::nextafter(1e-5f, 1.0f)), 1}),
+         numbers({0, 1, 0, 1})},
+        {"inputs one float apart below 1", numbers({0, double(std::nextafter(1.0f, 0.0f)), 1}),
+         numbers({0, 1, 0})},
+        {"huge and negative values", numbers({-largest, 1e-38, largest}), numbers({largest, -largest, 5})},
+        {"256 points packed below 1e-36", packedIns, packedOuts},
+        {"256 points just over the merging distance", spacedIns, spacedOuts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::PlistDictionary stored{{"In Values", c.ins}, {"Out Values", c.outs}};
+        curves->setPropertyList(&stored);
+        ASSERT_EQ(curves->channel()->points().size(), c.ins.size());
+        floatLookups lookups = mapped(*curves->currentChannel());
+        for (const auto* table : {&lookups.reds, &lookups.greens, &lookups.blues})
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE(std::isfinite((*table)[i]) && (*table)[i] >= 0 && (*table)[i] <= 1)
+                    << "entry " << i << " is " << (*table)[i];
+        // Tables that compare equal are what lets the pipeline skip converting the photo again.
+        EXPECT_EQ(lookups, mapped(*curves->currentChannel()));
+        for (kit::Point point : curves->channel()->setupPathFittingRect(kit::Rect(0, 0, 101, 101)))
+            ASSERT_TRUE(std::isfinite(point.y));
+    }
+}
+
+TEST(vltCurvesChannel, KnotsTooCloseToSolveBecomeOneWithTheirMeanOutput) {
+    LogCapture log;
+    auto spike = vltCurvesChannel::Spline::through({0, 1e-40f, 1}, {0, 1, 0});
+    EXPECT_EQ(spike.inputs, (std::vector<float>{0, 1}));
+    EXPECT_EQ(spike.outputs, (std::vector<float>{0.5f, 0}));
+    ASSERT_EQ(spike.derivatives.size(), 2u);
+    for (float level : {0.0f, 0.5f, 1.0f})
+        EXPECT_FLOAT_EQ(spike.evaluate(level), 0.5f * (1 - level));
+
+    // Nothing is left but one knot: the curve is flat at it.
+    auto step = vltCurvesChannel::Spline::through({1e-20f, 5e-13f}, {0, 1});
+    for (float level : {0.0f, 0.5f, 1.0f})
+        EXPECT_EQ(step.evaluate(level), 0.5f);
+    EXPECT_TRUE(log.lines().empty());
+
+    // Whatever the knots, a level that is not a number has a defined output.
+    EXPECT_EQ(spike.evaluate(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+
+    // Outputs far outside 0..1 (points never hold them) still overflow the solve: that is a failed
+    // set-up, and the straight curve stays within range.
+    auto steep = vltCurvesChannel::Spline::through({0, 1e-11f, 1}, {0, 3e38f, 0});
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"SPLINE_CUBIC_SET - Fatal error!",
+                                                     "  The linear system could not be solved."}));
+    EXPECT_TRUE(steep.derivatives.empty());
+    for (int i = 0; i <= 255; ++i) {
+        float output = steep.evaluate(i / 255.0f);
+        ASSERT_TRUE(output >= 0 && output <= 1) << i << ": " << output;
+    }
+}
+
 TEST_F(vlPresetCurvesValueTest, ResetShowsTheIdentityCurveAndKeepsTheUsersCurve) {
     curves->channel()->points().back()->setOut(0.5f);
     curves->channel()->update();

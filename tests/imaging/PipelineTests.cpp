@@ -158,3 +158,25 @@ TEST(Pipeline, CurvesInvertTheImage) {
     EXPECT_EQ(result.red, 255 - original.red);
     EXPECT_EQ(result.green, 255 - original.green);
 }
+
+TEST(Pipeline, ACurveWithPointsTooCloseToSolveRendersOnceAndNotBlack) {
+    auto source = testing_support::makeCoordinateImage(64, 64);
+    auto rig = makeRig(source);
+    auto curves = rig.item->presetForFilter("Curves");
+    auto value = std::dynamic_pointer_cast<vlPresetCurvesValue>(curves->presetValueForKey("curves"));
+    ASSERT_TRUE(value);
+    // Found by fuzzing: a spike 1e-40 wide overflowed the single-precision spline into NaN.
+    kit::PlistDictionary spike{{"In Values", kit::PlistArray{0.0, 1e-40, 1.0}},
+                               {"Out Values", kit::PlistArray{0.0, 1.0, 0.0}}};
+    value->setPropertyList(&spike);
+    auto first = rig.pipeline->forcedProcessedImage();
+    ASSERT_TRUE(first);
+    int conversions = rig.pipeline->stageCounts().conversions;
+    auto second = rig.pipeline->forcedProcessedImage();
+    EXPECT_EQ(rig.pipeline->stageCounts().conversions, conversions) << "the same curve converted again";
+    EXPECT_EQ(second, first);
+    // The spike becomes one knot at (0, 0.5): the curve falls straight from half to black.
+    auto original = pixelAt(*source, 10, 10), result = pixelAt(*first, 10, 10);
+    EXPECT_NEAR(result.red, 0.5 * (255 - original.red), 1.0);
+    EXPECT_NEAR(result.green, 0.5 * (255 - original.green), 1.0);
+}

@@ -3,6 +3,7 @@
 #include "tests/kit/foundation/PlistPrinter.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -378,6 +379,84 @@ TEST(PropertyList, RefusesHostileInputWithAnError) {
         EXPECT_EQ(parsed.error().domain, "plist");
         EXPECT_FALSE(parsed.error().message.empty());
         EXPECT_NE(parsed.error().message.find(entry.reason), std::string::npos) << parsed.error().message;
+    }
+}
+
+// Found by fuzzing: 134 bytes whose arrays share references within the old limits of four million
+// values, which libplist copied out into 3.26 million values (499 MB, 1.6 s). Each of six arrays
+// refers to the next twelve times; offsets and references take one byte each.
+Bytes sharedReferenceChain(std::size_t levels, std::size_t references) {
+    Bytes bytes = bytesOf("bplist00");
+    std::vector<std::uint64_t> offsets;
+    for (std::size_t level = 0; level < levels; ++level) {
+        offsets.push_back(bytes.size());
+        bytes.push_back(std::uint8_t(0xA0 | references));
+        bytes.insert(bytes.end(), references, std::uint8_t(level + 1));
+    }
+    offsets.push_back(bytes.size());
+    bytes.push_back(0x09); // true
+    std::uint64_t table = bytes.size();
+    for (auto offset : offsets)
+        appendBigEndian(bytes, offset, 1);
+    bytes.insert(bytes.end(), 6, 0);
+    bytes.push_back(1);
+    bytes.push_back(1);
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
+TEST(PropertyList, RefusesSmallBinaryListsThatExpandBeyondAnyRecordQuickly) {
+    Bytes chain = sharedReferenceChain(6, 12);
+    EXPECT_LT(chain.size(), 134u);
+    auto started = std::chrono::steady_clock::now();
+    auto parsed = kit::parsePropertyList(chain);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().domain, "plist");
+    EXPECT_EQ(parsed.error().message,
+              "the property list holds too many values: more than 262144 once shared ones are copied out");
+    // The object graph is checked before libplist copies anything: microseconds, not seconds.
+    EXPECT_LT(seconds, 0.25);
+
+    // The limit counts every copy: one value referred to from an array as often as the limit allows.
+    for (std::size_t references : {std::size_t(262143), std::size_t(262144)}) {
+        Bytes flat =
+            binaryList({containerObject(0xA, std::vector<std::uint64_t>(references, 1), references), {0x09}});
+        EXPECT_EQ(kit::parsePropertyList(flat).ok(), references == 262143) << references << " references";
+    }
+}
+
+TEST(PropertyList, ReadsLargeRecords) {
+    // An album of 20 000 photos with its icon, and an item whose every preset holds a curve of the
+    // most points a curve may have: the largest records the library writes.
+    PlistArray items;
+    for (int i = 0; i < 20000; ++i)
+        items.emplace_back("Item " + std::to_string(100000 + i));
+    Bytes icon(48 * 1024);
+    for (std::size_t i = 0; i < icon.size(); ++i)
+        icon[i] = std::uint8_t(i * 7);
+    PlistValue album = PlistDictionary{{"ID", "Album 12"}, {"Name", "Everything"}, {"Primary", true},
+                                       {"Main", true},     {"Items", items},       {"Icon", icon}};
+    PlistArray ins, outs;
+    for (int i = 0; i < 256; ++i) {
+        ins.emplace_back(i / 255.0);
+        outs.emplace_back((255 - i) / 255.0);
+    }
+    PlistDictionary presets;
+    for (const char* filter : {"Curves", "Contrast", "Focus", "White Balance", "Color Balance", "Noise"})
+        presets[filter] = PlistDictionary{
+            {"values", PlistDictionary{{"curves", PlistDictionary{{"Class", "vlPresetCurvesValue"},
+                                                                  {"In Values", ins},
+                                                                  {"Out Values", outs},
+                                                                  {"Can Redo", false}}}}}};
+    PlistValue item = PlistDictionary{{"ID", "Item 100001"}, {"Album", "Album 12"}, {"Presets", presets}};
+    for (const PlistValue& record : {album, item}) {
+        Bytes bytes = kit::serializePropertyList(record, PlistFormat::binary).value();
+        auto parsed = kit::parsePropertyList(bytes);
+        ASSERT_TRUE(parsed) << parsed.error().describe();
+        EXPECT_TRUE(parsed.value() == record);
     }
 }
 

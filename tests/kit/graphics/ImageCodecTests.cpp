@@ -185,6 +185,55 @@ Bytes sixteenBitPng(int width, int height, std::uint16_t grey) {
     return png;
 }
 
+// Writes RGBA through libpng's full interface, which can interlace (Adam7) and write 16-bit samples
+// (each byte v as v × 257), unlike encodePng.
+Bytes rgbaPng(int width, int height, const Bytes& rgba, bool interlaced, int bitDepth = 8) {
+    Bytes png;
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(writer);
+    png_set_write_fn(
+        writer, &png,
+        [](png_structp writer, png_bytep data, std::size_t length) {
+            auto* out = static_cast<Bytes*>(png_get_io_ptr(writer));
+            out->insert(out->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(writer, info, png_uint_32(width), png_uint_32(height), bitDepth, PNG_COLOR_TYPE_RGBA,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer, info);
+    Bytes samples;
+    for (std::uint8_t byte : rgba)
+        samples.insert(samples.end(), bitDepth == 16 ? std::initializer_list<std::uint8_t>{byte, byte}
+                                                     : std::initializer_list<std::uint8_t>{byte});
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y)
+        rows.push_back(&samples[std::size_t(y) * width * 4 * (bitDepth / 8)]);
+    png_write_image(writer, rows.data());
+    png_write_end(writer, nullptr);
+    png_destroy_write_struct(&writer, &info);
+    return png;
+}
+
+// Each pixel the rounded mean of the factor × factor block it covers, partial blocks at the edges.
+std::vector<std::uint32_t> boxAverages(const kit::Image& image, int factor) {
+    int width = (image.width() + factor - 1) / factor, height = (image.height() + factor - 1) / factor;
+    std::vector<std::uint32_t> averages;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t sums[3] = {}, count = 0;
+            for (int v = y * factor; v < std::min(image.height(), (y + 1) * factor); ++v)
+                for (int u = x * factor; u < std::min(image.width(), (x + 1) * factor); ++u, ++count)
+                    for (int c = 0; c < 3; ++c)
+                        sums[c] += image.pixels()[(std::size_t(v) * image.width() + u) * 4 + c];
+            std::uint32_t rgb = 0;
+            for (int c = 0; c < 3; ++c)
+                rgb = rgb << 8 | (sums[c] + count / 2) / count;
+            averages.push_back(rgb);
+        }
+    return averages;
+}
+
 Bytes truncated(Bytes bytes, std::size_t size) {
     bytes.resize(size);
     return bytes;
@@ -451,7 +500,7 @@ TEST(PngCodec, roundTripIsExact) {
     EXPECT_EQ(info.height, 30);
     EXPECT_EQ(info.orientation, 1);
 
-    ImagePtr decoded = expectOk(kit::decodeImage(png, {10, 10}));
+    ImagePtr decoded = expectOk(kit::decodeImage(png));
     ASSERT_EQ(decoded->width(), 50);
     ASSERT_EQ(decoded->height(), 30);
     int differences = 0;
@@ -514,4 +563,102 @@ TEST(PngCodec, refusesHugeDimensionsBeforeDecoding) {
     EXPECT_EQ(expectOk(kit::readImageInfo(png)).width, 30000);
     EXPECT_EQ(errorOf(kit::decodeImage(png)),
               "image is too large: 30000 × 30000 pixels (at most 200 megapixels)");
+}
+
+TEST(PngCodec, decodesRowsIntoTheSmallestWholeReductionStillAtLeastTheMinimum) {
+    struct Case {
+        Size minimum;
+        int width, height, factor;
+    };
+    // 301 × 207: no factor divides both, so the last block of a row and of a column is partial.
+    const Case cases[] = {
+        {{}, 301, 207, 1},         {{75, 75}, 151, 104, 2},   {{100, 100}, 151, 104, 2},
+        {{151, 0}, 151, 104, 2},   {{0, 60}, 101, 69, 3},     {{76, 52}, 76, 52, 4},
+        {{40, 10}, 43, 30, 7},     {{1, 1}, 1, 1, 301},       {{400, 400}, 301, 207, 1},
+        {{301, 207}, 301, 207, 1}, {{300.5, 1}, 301, 207, 1},
+    };
+    Bytes rgba(301 * 207 * 4);
+    std::mt19937 random(11);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = i % 4 == 3 ? std::uint8_t(random() % 3 == 0 ? random() : 255) : std::uint8_t(random());
+    for (bool interlaced : {false, true}) {
+        Bytes png = rgbaPng(301, 207, rgba, interlaced);
+        ImagePtr full = expectOk(kit::decodeImage(png));
+        ASSERT_EQ(full->width(), 301);
+        for (const Case& test : cases) {
+            std::string label = std::string(interlaced ? "interlaced, " : "") + "at least " +
+                                std::to_string(test.minimum.width) + " × " +
+                                std::to_string(test.minimum.height);
+            ImagePtr reduced = expectOk(kit::decodeImage(png, test.minimum));
+            ASSERT_EQ(reduced->width(), test.width) << label;
+            ASSERT_EQ(reduced->height(), test.height) << label;
+            // The same as decoding every pixel and then averaging the blocks (the alpha premultiplied
+            // first in both), so the good filter that follows sees what it would have.
+            std::vector<std::uint32_t> expected = boxAverages(*full, test.factor);
+            int worst = 0;
+            for (int y = 0; y < test.height; ++y)
+                for (int x = 0; x < test.width; ++x)
+                    worst = std::max(worst, channelDistance(reduced->rgbAt(x, y),
+                                                            expected[std::size_t(y) * test.width + x]));
+            EXPECT_LE(worst, 1) << label;
+        }
+    }
+}
+
+TEST(PngCodec, interlacedFilesDecodeAsTheirPlainTwins) {
+    // libpng's simplified reader, which the decoder used before, got 16-bit interlaced files wrong.
+    for (int bitDepth : {8, 16}) {
+        for (bool opaque : {true, false}) {
+            Bytes rgba(37 * 23 * 4);
+            std::mt19937 random(bitDepth);
+            for (std::size_t i = 0; i < rgba.size(); ++i)
+                rgba[i] = i % 4 == 3 && opaque ? 255 : std::uint8_t(random());
+            ImagePtr plain = expectOk(kit::decodeImage(rgbaPng(37, 23, rgba, false, bitDepth)));
+            ImagePtr interlaced = expectOk(kit::decodeImage(rgbaPng(37, 23, rgba, true, bitDepth)));
+            EXPECT_EQ(plain->pixelBytes(), interlaced->pixelBytes())
+                << bitDepth << "-bit, " << (opaque ? "opaque" : "with alpha");
+        }
+    }
+}
+
+TEST(PngCodec, aTruncatedFileClaimingAHugeSizeFailsCleanly) {
+    // Found by fuzzing: 200 bytes claiming 14142 × 14142 (just within maximumImagePixels) made the
+    // decoder take 891 MB before it found the data missing.
+    Bytes png =
+        truncated(withPngDimensions(expectOk(kit::encodePng(*noisyImage(64, 64))), 14142, 14142), 200);
+    kit::ImageInfo info = expectOk(kit::readImageInfo(png));
+    EXPECT_EQ(info.width, 14142);
+    for (Size minimum : {Size{75, 75}, Size{}}) {
+        auto decoded = kit::decodeImage(png, minimum);
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.error().domain, "png");
+        EXPECT_EQ(decoded.error().message.rfind("truncated or corrupt PNG data: ", 0), 0u)
+            << decoded.error().message;
+    }
+}
+
+TEST(ImageCodec, headersWithoutPixelsAreRefused) {
+    Bytes jpeg = jpegOf(gradientImage(16, 16));
+    // An abbreviated stream that only carries tables: start, a quantisation table, end.
+    Bytes tables{0xFF, 0xD8};
+    Bytes quantisation = segmentAt(jpeg, findMarker(jpeg, 0xDB));
+    tables.insert(tables.end(), quantisation.begin(), quantisation.end());
+    tables.insert(tables.end(), {0xFF, 0xD9});
+    Bytes png = expectOk(kit::encodePng(*gradientImage(8, 8)));
+    struct Case {
+        const char* name;
+        Bytes data;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"JPEG start and end only", {0xFF, 0xD8, 0xFF, 0xD9}, "image has no pixels: 0 × 0"},
+        {"JPEG of tables only", tables, "image has no pixels: 0 × 0"},
+        {"PNG 0 pixels wide", withPngDimensions(png, 0, 8), "image has no pixels: 0 × 8"},
+        {"PNG 0 pixels high", withPngDimensions(png, 8, 0), "image has no pixels: 8 × 0"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(errorOf(kit::readImageInfo(test.data)), test.message) << test.name;
+        for (Size minimum : {Size{}, Size{75, 75}})
+            EXPECT_EQ(errorOf(kit::decodeImage(test.data, minimum)), test.message) << test.name;
+    }
 }
