@@ -69,9 +69,9 @@ public:
     /// The image fitted into 240 x 256; kept.
     kit::ImagePtr scaledImage();
     /// The crop fitted into 240 x 256 (the scaled image without a crop); kept until previews clear.
-    kit::ImagePtr croppedImage();
+    kit::ImagePtr croppedImage() override;
     /// The crop (or the whole image) fitted into the box.
-    kit::ImagePtr imageCroppedToSize(kit::Size box);
+    kit::ImagePtr imageCroppedToSize(kit::Size box) override;
     /// The image fitted into 960 x 1024; a new image on every call.
     kit::ImagePtr jumboScaledImage();
     /// The crop fitted into 240 x 256 and drawn at four times that size.

@@ -571,9 +571,11 @@ std::vector<InterfaceImage> interfaceImages() {
     slider("tintMagenta", [](cairo_t* cr) { drawChannel(cr, {0.88, 0.25, 0.82}, true); });
     const std::pair<const char*, Rgb> channels[] = {
         {"red", {0.92, 0.18, 0.15}}, {"green", {0.20, 0.78, 0.25}}, {"blue", {0.20, 0.42, 0.95}}};
+    // Copied by name: clang 14 cannot capture a structured binding.
     for (const auto& [channel, color] : channels) {
-        slider(std::string(channel) + "Less", [color](cairo_t* cr) { drawChannel(cr, color, false); });
-        slider(std::string(channel) + "More", [color](cairo_t* cr) { drawChannel(cr, color, true); });
+        slider(std::string(channel) + "Less",
+               [color = color](cairo_t* cr) { drawChannel(cr, color, false); });
+        slider(std::string(channel) + "More", [color = color](cairo_t* cr) { drawChannel(cr, color, true); });
     }
     return images;
 }

@@ -7,6 +7,9 @@
 namespace kit {
 
 struct NotificationCenter::Observer {
+    Observer(ObserverToken token, std::string name, NotificationHandler handler)
+        : token(token), name(std::move(name)), handler(std::move(handler)) {}
+
     ObserverToken token;
     std::string name;
     NotificationHandler handler;

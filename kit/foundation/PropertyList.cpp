@@ -36,6 +36,7 @@ struct NodeDeleter {
 using Node = std::unique_ptr<void, NodeDeleter>;
 
 template <typename... Visitors> struct Overloaded : Visitors... { using Visitors::operator()...; };
+template <typename... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 std::uint64_t readBigEndian(const std::uint8_t* bytes, std::size_t width) {
     std::uint64_t value = 0;

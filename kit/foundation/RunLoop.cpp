@@ -20,6 +20,11 @@ constexpr double kLongestTimedWait = 1e7;
 } // namespace
 
 struct ScheduledTimer {
+    ScheduledTimer(double origin, double interval, bool repeats, std::uint64_t sequence,
+                   std::function<void()> callback)
+        : origin(origin), interval(interval), repeats(repeats), sequence(sequence),
+          callback(std::move(callback)) {}
+
     double origin; // deadlines fall at origin + n * interval, so a repeating timer does not drift
     double interval;
     bool repeats;
