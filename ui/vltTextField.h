@@ -16,4 +16,6 @@ public:
 
 protected:
     void draw(cairo_t* cairo, const kit::Rect& rect) override;
+    /// The text sits on the rule, inset from the left edge.
+    kit::Rect textRect() const override;
 };

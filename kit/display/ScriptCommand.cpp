@@ -69,13 +69,15 @@ bool isKeyName(std::string_view name) {
     return name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));
 }
 
-bool endsWithPng(std::string_view path) {
-    if (path.size() < 4)
-        return false;
-    std::string extension(path.substr(path.size() - 4));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
+std::string lowercased(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".png";
+    return lower;
+}
+
+bool endsWithPng(std::string_view path) {
+    return path.size() >= 4 && lowercased(path.substr(path.size() - 4)) == ".png";
 }
 
 /// Fills in the words after the command's name; answers the problem, or nothing when they are sound.
@@ -86,8 +88,11 @@ std::optional<std::string> readArguments(const Grammar& grammar, std::string_vie
             return std::string(grammar.name) + " needs " +
                    std::string(grammar.usage.substr(grammar.name.size() + 1));
         command.text = rest;
-        if (grammar.kind == Kind::key && !isKeyName(rest))
-            return "unknown key \"" + command.text + "\"";
+        // Key names are written as people write them: Return, ESCAPE and return are one key.
+        if (grammar.kind == Kind::key)
+            command.text = lowercased(rest);
+        if (grammar.kind == Kind::key && !isKeyName(command.text))
+            return "unknown key \"" + std::string(rest) + "\"";
         if (grammar.kind == Kind::shot && !endsWithPng(rest))
             return "a shot is written as a .png file, not \"" + command.text + "\"";
         return std::nullopt;

@@ -78,13 +78,14 @@ public:
 protected:
     void draw(cairo_t* cairo, const Rect& rect) override;
     void layoutSubviews() override;
+    /// Where the text goes: the bounds less the border's margin. Subclasses that draw around the text
+    /// move it here; the caret follows.
+    virtual Rect textRect() const;
 
 private:
     /// Replaces range with replacement if the delegate agrees, and tells it.
     void replace(TextRange range, const std::string& replacement);
     void textChanged();
-    /// Where the text goes: the bounds less the border's margin.
-    Rect textRect() const;
     bool showsTextEnd() const;
     TextStyle textStyle(const Color& color) const;
     void placeCaret();

@@ -300,3 +300,29 @@ TEST_F(TableFrameworkTest, ResigningAllTextFieldsHidesTheKeyboard) {
 }
 
 } // namespace
+
+TEST_F(TableFrameworkTest, TheTextFieldsTextSitsOnItsRuleInsetFromTheLeft) {
+    auto field = vltTextField::textField();
+    field->setFrame({20, 40, 200, 30});
+    field->setFont(kit::Font::boldSystem(16));
+    field->setTextColor({1, 1, 1, 1});
+    field->setText("HHHH");
+    window.landscapeView()->addSubview(field);
+    window.layoutIfNeeded();
+    kit::Frame frame = render();
+
+    // Whitest pixel of each row of the field: the letters are the only white there is.
+    auto hasText = [&](int top, int bottom, int left, int right) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (isWhite(frame.pixelAt(x, y)))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasText(40, 58, 20, 220)) << "the text is above the rule";
+    EXPECT_FALSE(hasText(58, 70, 20, 220)) << "nothing of it at or below the rule";
+    EXPECT_FALSE(hasText(40, 70, 20, 24)) << "the text keeps off the left edge";
+    std::uint32_t rule = frame.pixelAt(200, 58);
+    EXPECT_EQ(rule, frame.pixelAt(30, 58)) << "the rule runs whole under the text";
+    EXPECT_NE(rule, frame.pixelAt(200, 62));
+}
