@@ -187,7 +187,9 @@ void vltAlbum::addItem(const vltItemPtr& item) {
         item->removeFromAlbum();
     list.push_back(item);
     item->setAlbum(self<vltAlbum>());
-    item->setRestoreAlbum(nullptr);
+    // Loading only lists what is stored; an item listed here from the trash keeps its way back.
+    if (!m_loading)
+        item->setRestoreAlbum(nullptr);
     forgetIcon();
     if (!m_loading) {
         item->setNeedsToSave();

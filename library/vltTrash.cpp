@@ -40,7 +40,8 @@ void vltTrash::addItem(const vltItemPtr& item) {
     if (!item->hasID())
         item->generateID();
     auto self = this->self<vltAlbum>();
-    if (item->restoreAlbum() != self)
+    // Loading lists items that are in the trash already: the album they came from is in their record.
+    if (item->restoreAlbum() != self && !loading())
         item->setRestoreAlbum(item->album());
     if (item->album() && item->album() != self)
         item->removeFromAlbum();

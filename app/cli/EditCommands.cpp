@@ -70,13 +70,6 @@ std::vector<std::shared_ptr<vltFilter>> filtersInOrder() {
     return filters;
 }
 
-vltItemPtr itemNamed(const std::string& ID) {
-    auto item = vltItem::storedRecordForID(ID);
-    if (!item)
-        reportError("no photo with the ID '" + ID + "'");
-    return item;
-}
-
 // One FILTER.KEY=VALUE assignment, checked completely before anything changes.
 struct Assignment {
     std::shared_ptr<vlPreset> preset;

@@ -33,11 +33,9 @@ int runExport(const std::vector<std::string>& arguments) {
         reportError("usage: velarin export ITEM OUT.jpg [--size WxH|full]");
         return 2;
     }
-    auto item = vltItem::storedRecordForID(arguments[0]);
-    if (!item) {
-        reportError("no photo with the ID '" + arguments[0] + "'");
+    auto item = itemNamed(arguments[0]);
+    if (!item)
         return 1;
-    }
     auto size = arguments.size() == 4 ? parseSize(arguments[3], *item) : defaultExportSize;
     if (!size || size->width < 1) {
         reportError(arguments.size() == 4 ? "'" + arguments[3] + "' is not WxH or full"

@@ -7,7 +7,7 @@
 
 namespace {
 
-vltAlbumPtr albumNamed(const std::string& name) {
+vltAlbumPtr albumForImport(const std::string& name) {
     auto& controller = vltAlbumController::controller();
     for (const auto& album : controller.albums())
         if (!album->inTrash() && album->name() == name)
@@ -55,7 +55,7 @@ int runImport(const std::vector<std::string>& arguments) {
         return 2;
     }
     vltAlbumPtr album =
-        albumName.empty() ? vltAlbumController::controller().primaryAlbum() : albumNamed(albumName);
+        albumName.empty() ? vltAlbumController::controller().primaryAlbum() : albumForImport(albumName);
 
     std::size_t imported = 0;
     Progress progress(files.size());

@@ -25,16 +25,6 @@ void printAlbum(vltAlbum& album) {
                 album.items().size());
 }
 
-vltAlbumPtr findAlbum(const std::string& nameOrID) {
-    auto trash = vltTrash::trash();
-    if (nameOrID == trash->ID() || nameOrID == trash->name())
-        return trash;
-    for (const auto& album : vltAlbumController::controller().albums())
-        if (album->ID() == nameOrID || album->name() == nameOrID)
-            return album;
-    return nullptr;
-}
-
 } // namespace
 
 int runAlbums(const std::vector<std::string>& arguments) {
@@ -54,11 +44,9 @@ int runItems(const std::vector<std::string>& arguments) {
         reportError("usage: velarin items ALBUM");
         return 2;
     }
-    auto album = findAlbum(arguments[0]);
-    if (!album) {
-        reportError("no album named '" + arguments[0] + "'");
+    auto album = albumNamed(arguments[0]);
+    if (!album)
         return 1;
-    }
     for (const auto& item : album->items()) {
         kit::Size size = item->imageSize();
         std::string crop = item->hasCrop() ? kit::stringFromRect(item->crop()) : "-";

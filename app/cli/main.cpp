@@ -28,6 +28,14 @@ Commands:
                                   render a photo with its edits (default 1000x1000)
   xml FILE PATH...                read an XML reply: per path its value, truth (0/1), integer
                                   and number of matching nodes, tab-separated
+  crop ITEM X,Y,W,H|none          crop a photo to fractions of its width and height, or
+                                  remove its crop
+  move ALBUM ITEM...              move photos into an album
+  trash ITEM...                   move photos to the trash
+  restore ITEM...                 put photos in the trash back into the album each came from
+  empty-trash                     delete the photos in the trash for good
+  delete-album ALBUM              move an album and its photos to the trash
+  restore-album ALBUM             bring an album and its photos back from the trash
   check                           mend what an interrupted command left behind (every
                                   command that changes the library does this first)
 
@@ -77,11 +85,23 @@ int main(int argc, char** argv) {
         std::fputs(usage, words.empty() ? stderr : stdout);
         return words.empty() ? 2 : 0;
     }
-    static const std::map<std::string, Command> commands = {
-        {"import", {runImport, true}},    {"albums", {runAlbums, false}}, {"items", {runItems, false}},
-        {"filters", {runFilters, false}}, {"set", {runSet, true}},        {"reset", {runReset, true}},
-        {"show", {runShow, false}},       {"export", {runExport, false}}, {"xml", {runXml, false}},
-        {"check", {runCheck, true}}};
+    static const std::map<std::string, Command> commands = {{"import", {runImport, true}},
+                                                            {"albums", {runAlbums, false}},
+                                                            {"items", {runItems, false}},
+                                                            {"filters", {runFilters, false}},
+                                                            {"set", {runSet, true}},
+                                                            {"reset", {runReset, true}},
+                                                            {"show", {runShow, false}},
+                                                            {"export", {runExport, false}},
+                                                            {"xml", {runXml, false}},
+                                                            {"check", {runCheck, true}},
+                                                            {"crop", {runCrop, true}},
+                                                            {"move", {runMove, true}},
+                                                            {"trash", {runTrash, true}},
+                                                            {"restore", {runRestore, true}},
+                                                            {"empty-trash", {runEmptyTrash, true}},
+                                                            {"delete-album", {runDeleteAlbum, true}},
+                                                            {"restore-album", {runRestoreAlbum, true}}};
     auto command = commands.find(words[0]);
     if (command == commands.end()) {
         reportError("unknown command '" + words[0] + "'; see velarin --help");

@@ -140,23 +140,38 @@ TEST(CrashConsistency, KilledCommandsNeverLoseOrBreakAPhoto) {
     // How long each kind of command takes here, so that kills land anywhere inside it.
     auto importTime = timeOf({"import", photos[0]});
     auto setTime = timeOf({"set", "Item 0", "Contrast.contrast=1.2"});
-    std::set<std::string> everListed{"Item 0"};
+    ASSERT_EQ(testing_support::runVelarin("import --album Trips '" + photos[1] + "'").status, 0);
+    auto organizeTime = timeOf({"trash", "Item 1"});
+    std::set<std::string> everListed{"Item 0", "Item 1"};
     int finished = 0;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::vector<std::string> command;
-        std::chrono::microseconds typical;
-        if (random() % 2) {
+        std::chrono::microseconds typical = organizeTime;
+        auto known = std::vector<std::string>(everListed.begin(), everListed.end());
+        std::string someItem = known[random() % known.size()];
+        switch (random() % 6) {
+        case 0:
+        case 1:
             command = {"import", photos[random() % 3]};
             if (random() % 2)
-                command.push_back(photos[random() % 3]);
-            typical = importTime * (command.size() - 1);
-        } else {
-            auto listed = std::vector<std::string>(everListed.begin(), everListed.end());
-            command = {"set", listed[random() % listed.size()],
-                       "Contrast.contrast=" + std::to_string(0.5 + (random() % 100) / 100.0),
+                command.insert(command.begin() + 1, {"--album", "Trips"});
+            typical = importTime;
+            break;
+        case 2:
+            command = {"set", someItem, "Contrast.contrast=" + std::to_string(0.5 + (random() % 100) / 100.0),
                        "Curves.curves=0:0,0.5:" + std::to_string(0.3 + (random() % 40) / 100.0) + ",1:1"};
             typical = setTime;
+            break;
+        case 3:
+            command = {"trash", someItem};
+            break;
+        case 4:
+            command = {"restore", someItem};
+            break;
+        default:
+            command = {"move", random() % 2 ? "Main Album" : "Trips", someItem};
+            break;
         }
         auto delay = std::chrono::microseconds(random() % std::max<long>(1, long(typical.count() * 1.2)));
         finished += runAndKill(command, delay);
