@@ -120,10 +120,8 @@ void apply(const Assignment& assignment) {
 } // namespace
 
 int runFilters(const std::vector<std::string>& arguments) {
-    if (!arguments.empty()) {
-        reportError("usage: velarin filters");
-        return 2;
-    }
+    if (!arguments.empty())
+        return usageError("filters");
     for (const auto& filter : filtersInOrder()) {
         const kit::PlistDictionary& definition = filter->dictionary();
         auto values = definition.find("values");
@@ -142,10 +140,8 @@ int runFilters(const std::vector<std::string>& arguments) {
 }
 
 int runSet(const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2) {
-        reportError("usage: velarin set ITEM FILTER.KEY=VALUE...");
-        return 2;
-    }
+    if (arguments.size() < 2)
+        return usageError("set");
     auto item = itemNamed(arguments[0]);
     if (!item)
         return 1;
@@ -153,7 +149,7 @@ int runSet(const std::vector<std::string>& arguments) {
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         auto assignment = parseAssignment(*item, arguments[i]);
         if (!assignment)
-            return 1;
+            return usageStatus;
         assignments.push_back(*assignment);
     }
     for (const auto& assignment : assignments)
@@ -163,10 +159,8 @@ int runSet(const std::vector<std::string>& arguments) {
 }
 
 int runReset(const std::vector<std::string>& arguments) {
-    if (arguments.empty() || arguments.size() > 2) {
-        reportError("usage: velarin reset ITEM [FILTER]");
-        return 2;
-    }
+    if (arguments.empty() || arguments.size() > 2)
+        return usageError("reset");
     auto item = itemNamed(arguments[0]);
     if (!item)
         return 1;
@@ -182,10 +176,8 @@ int runReset(const std::vector<std::string>& arguments) {
 }
 
 int runShow(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1) {
-        reportError("usage: velarin show ITEM");
-        return 2;
-    }
+    if (arguments.size() != 1)
+        return usageError("show");
     auto item = itemNamed(arguments[0]);
     if (!item)
         return 1;

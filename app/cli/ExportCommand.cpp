@@ -29,25 +29,26 @@ std::optional<kit::Size> parseSize(const std::string& text, vltItem& item) {
 } // namespace
 
 int runExport(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 2 && !(arguments.size() == 4 && arguments[2] == "--size")) {
-        reportError("usage: velarin export ITEM OUT.jpg [--size WxH|full]");
-        return 2;
-    }
+    if (arguments.size() != 2 && !(arguments.size() == 4 && arguments[2] == "--size"))
+        return usageError("export");
     auto item = itemNamed(arguments[0]);
     if (!item)
         return 1;
     auto size = arguments.size() == 4 ? parseSize(arguments[3], *item) : defaultExportSize;
-    if (!size || size->width < 1) {
-        reportError(arguments.size() == 4 ? "'" + arguments[3] + "' is not WxH or full"
-                                          : "the photo cannot be read");
-        return 1;
+    if (!size) {
+        reportError("'" + arguments[3] + "' is not WxH or full");
+        return usageStatus;
+    }
+    if (size->width < 1) {
+        reportError("the photo of " + arguments[0] + " cannot be read");
+        return dataErrorStatus;
     }
     auto pipeline = vltPipeline::pipeline();
     pipeline->setItem(item, *size);
     kit::ImagePtr rendered = pipeline->forcedProcessedImage();
     if (!rendered) {
         reportError("the photo of " + arguments[0] + " cannot be read");
-        return 1;
+        return dataErrorStatus;
     }
     auto jpeg = kit::encodeJpeg(*rendered, exportQuality);
     auto written =

@@ -43,17 +43,19 @@ int runImport(const std::vector<std::string>& arguments) {
     std::vector<std::string> files;
     bool usable = true;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] != "--album")
+        if (arguments[i] == "--")
+            files.insert(files.end(), arguments.begin() + i + 1, arguments.end()), i = arguments.size();
+        else if (arguments[i] != "--album" && arguments[i].rfind("--", 0) == 0)
+            usable = false; // an option it does not know; "--" comes before files named so
+        else if (arguments[i] != "--album")
             files.push_back(arguments[i]);
         else if (i + 1 < arguments.size() && !arguments[i + 1].empty())
             albumName = arguments[++i];
         else
             usable = false;
     }
-    if (!usable || files.empty()) {
-        reportError("usage: velarin import [--album NAME] FILE...");
-        return 2;
-    }
+    if (!usable || files.empty())
+        return usageError("import");
     vltAlbumPtr album =
         albumName.empty() ? vltAlbumController::controller().primaryAlbum() : albumForImport(albumName);
 
@@ -71,5 +73,5 @@ int runImport(const std::vector<std::string>& arguments) {
     }
     std::printf("Imported %zu of %zu photo%s into \"%s\".\n", imported, files.size(),
                 files.size() == 1 ? "" : "s", album->name().c_str());
-    return imported == files.size() ? 0 : 1;
+    return imported == files.size() ? 0 : dataErrorStatus;
 }

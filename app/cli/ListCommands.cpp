@@ -28,10 +28,8 @@ void printAlbum(vltAlbum& album) {
 } // namespace
 
 int runAlbums(const std::vector<std::string>& arguments) {
-    if (!arguments.empty()) {
-        reportError("usage: velarin albums");
-        return 2;
-    }
+    if (!arguments.empty())
+        return usageError("albums");
     for (const auto& album : vltAlbumController::controller().albums())
         printAlbum(*album);
     if (auto trash = vltTrash::trash(); !trash->items().empty())
@@ -40,10 +38,8 @@ int runAlbums(const std::vector<std::string>& arguments) {
 }
 
 int runItems(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1) {
-        reportError("usage: velarin items ALBUM");
-        return 2;
-    }
+    if (arguments.size() != 1)
+        return usageError("items");
     auto album = albumNamed(arguments[0]);
     if (!album)
         return 1;
@@ -56,10 +52,8 @@ int runItems(const std::vector<std::string>& arguments) {
 }
 
 int runCheck(const std::vector<std::string>& arguments) {
-    if (!arguments.empty()) {
-        reportError("usage: velarin check");
-        return 2;
-    }
+    if (!arguments.empty())
+        return usageError("check");
     // Opening the library for writing has mended it already; this tells what it did.
     auto report = vltLibraryRepair::lastReport();
     std::printf("Removed %d unfinished item folder%s; put back %d photo%s that no album listed.\n",

@@ -64,10 +64,8 @@ void cullAlbums() {
 } // namespace
 
 int runCrop(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 2) {
-        reportError("usage: velarin crop ITEM X,Y,W,H|none");
-        return 2;
-    }
+    if (arguments.size() != 2)
+        return usageError("crop");
     auto item = itemNamed(arguments[0]);
     if (!item)
         return 1;
@@ -77,7 +75,7 @@ int runCrop(const std::vector<std::string>& arguments) {
         if (!crop) {
             reportError("'" + arguments[1] +
                         "' is not X,Y,W,H: fractions of the photo from 0 to 1, inside it");
-            return 1;
+            return usageStatus;
         }
     }
     item->setHasCrop(crop.has_value());
@@ -92,10 +90,8 @@ int runCrop(const std::vector<std::string>& arguments) {
 }
 
 int runMove(const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2) {
-        reportError("usage: velarin move ALBUM ITEM...");
-        return 2;
-    }
+    if (arguments.size() < 2)
+        return usageError("move");
     auto album = albumNamed(arguments[0]);
     if (!album)
         return 1;
@@ -114,10 +110,8 @@ int runMove(const std::vector<std::string>& arguments) {
 }
 
 int runTrash(const std::vector<std::string>& arguments) {
-    if (arguments.empty()) {
-        reportError("usage: velarin trash ITEM...");
-        return 2;
-    }
+    if (arguments.empty())
+        return usageError("trash");
     auto items = itemsNamed(arguments);
     if (!items)
         return 1;
@@ -128,10 +122,8 @@ int runTrash(const std::vector<std::string>& arguments) {
 }
 
 int runRestore(const std::vector<std::string>& arguments) {
-    if (arguments.empty()) {
-        reportError("usage: velarin restore ITEM...");
-        return 2;
-    }
+    if (arguments.empty())
+        return usageError("restore");
     auto items = itemsNamed(arguments);
     if (!items)
         return 1;
@@ -151,10 +143,8 @@ int runRestore(const std::vector<std::string>& arguments) {
 }
 
 int runEmptyTrash(const std::vector<std::string>& arguments) {
-    if (!arguments.empty()) {
-        reportError("usage: velarin empty-trash");
-        return 2;
-    }
+    if (!arguments.empty())
+        return usageError("empty-trash");
     std::vector<vltItemPtr> trashed = vltTrash::trash()->items();
     for (const auto& item : trashed)
         vlPermanentTrash::trash()->addItem(item);
@@ -164,10 +154,8 @@ int runEmptyTrash(const std::vector<std::string>& arguments) {
 }
 
 int runDeleteAlbum(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1) {
-        reportError("usage: velarin delete-album ALBUM");
-        return 2;
-    }
+    if (arguments.size() != 1)
+        return usageError("delete-album");
     auto album = albumNamed(arguments[0]);
     if (!album)
         return 1;
@@ -186,10 +174,8 @@ int runDeleteAlbum(const std::vector<std::string>& arguments) {
 }
 
 int runRestoreAlbum(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1) {
-        reportError("usage: velarin restore-album ALBUM");
-        return 2;
-    }
+    if (arguments.size() != 1)
+        return usageError("restore-album");
     auto album = albumNamed(arguments[0]);
     if (!album)
         return 1;

@@ -38,10 +38,8 @@ std::string escapedForColumn(const std::string& text) {
 // the error answers the paths (so its values are missing), a warning says where reading stopped, and
 // the exit status stays 0 because every path was answered.
 int runXml(const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2) {
-        reportError("usage: velarin xml FILE PATH...");
-        return 2;
-    }
+    if (arguments.size() < 2)
+        return usageError("xml");
     const std::string& file = arguments[0];
     auto data = kit::readFile(file, vlXMLParser::maximumInputSize);
     if (!data) {

@@ -4,64 +4,63 @@
 #include "library/vltLibrary.h"
 
 #include <cstdio>
-#include <cstring>
-#include <map>
+#include <optional>
 
 namespace {
 
-const char* const usage = R"(Usage: velarin [--home DIR] COMMAND [ARGUMENTS]
-
-Works on the photo library of Velarin touch, in $VELARIN_HOME, else DIR, else
-~/.local/share/velarin-touch.
-
-Commands:
-  import [--album NAME] FILE...   import JPEG or PNG photos into the primary album,
-                                  or into the album NAME (made when missing)
-  albums                          list the albums: name, ID, flags, number of photos
-  items ALBUM                     list the photos of an album (name or ID): ID, size, crop
-  filters                         list every adjustable value: filter, class, position,
-                                  key, start, min, max
-  set ITEM FILTER.KEY=VALUE...    change a photo's values (a curve as IN:OUT,IN:OUT,...)
-  reset ITEM [FILTER]             return a photo's values (or one filter's) to their defaults
-  show ITEM                       print a photo's changed values and its crop
-  export ITEM OUT.jpg [--size WxH|full]
-                                  render a photo with its edits (default 1000x1000)
-  xml FILE PATH...                read an XML reply: per path its value, truth (0/1), integer
-                                  and number of matching nodes, tab-separated
-  crop ITEM X,Y,W,H|none          crop a photo to fractions of its width and height, or
-                                  remove its crop
-  move ALBUM ITEM...              move photos into an album
-  trash ITEM...                   move photos to the trash
-  restore ITEM...                 put photos in the trash back into the album each came from
-  empty-trash                     delete the photos in the trash for good
-  delete-album ALBUM              move an album and its photos to the trash
-  restore-album ALBUM             bring an album and its photos back from the trash
-  check                           mend what an interrupted command left behind (every
-                                  command that changes the library does this first)
-
-Commands that change the library wait a few seconds for another program that is
-changing it (Velarin touch, another velarin) and then give up with status 75;
-commands that only read run alongside and never write.
-)";
-
-// sysexits: the library is held by another program; try again later.
-constexpr int libraryBusyStatus = 75;
-
-struct Command {
-    int (*run)(const std::vector<std::string>&);
-    bool writes;
-};
+void printUsage(FILE* out) {
+    std::fputs("Usage: velarin [--home DIR] COMMAND [ARGUMENTS]\n"
+               "       velarin help COMMAND | velarin COMMAND --help | velarin --version\n\n"
+               "Works on the photo library of Velarin touch, in $VELARIN_HOME, else DIR, else\n"
+               "~/.local/share/velarin-touch.\n\n"
+               "Commands:\n",
+               out);
+    printCommandList(out);
+    std::fputs("\nCommands that change the library wait a few seconds for another program that is\n"
+               "changing it (Velarin touch, another velarin) and then give up with status 75;\n"
+               "commands that only read run alongside and never write. Usage errors end with\n"
+               "status 64, input that is not what it should be with 65.\n",
+               out);
+}
 
 /// Takes the library for a command: writers lock it (and mend it), readers promise not to write.
-bool openLibrary(const std::string& name, const Command& command) {
+bool openLibrary(const Command& command) {
     if (!command.writes) {
         vltLibrary::openForReading();
         return true;
     }
-    auto opened = vltLibrary::openForWriting("velarin " + name);
+    auto opened = vltLibrary::openForWriting(std::string("velarin ") + command.name);
     if (!opened)
         reportError(opened.error().message + "; try again when it has finished");
     return opened.ok();
+}
+
+bool isHelp(const std::string& word) {
+    return word == "--help" || word == "-h";
+}
+
+/// "help", "help COMMAND", "--help" and "--version"; nothing when the words ask for none of them.
+std::optional<int> answerQuestions(const std::vector<std::string>& words) {
+    if (words[0] == "--version") {
+        std::printf("velarin %s\n", VELARIN_VERSION);
+        return 0;
+    }
+    bool help = words[0] == "help" || isHelp(words[0]);
+    if (help && words.size() == 1) {
+        printUsage(stdout);
+        return 0;
+    }
+    if (help || (words.size() >= 2 && isHelp(words[1]))) {
+        const std::string& name = help ? words[1] : words[0];
+        const Command* command = findCommand(name);
+        if (!command) {
+            reportError("unknown command '" + name + "'; see velarin --help");
+            return usageStatus;
+        }
+        printCommandHelp(*command);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -81,33 +80,20 @@ int main(int argc, char** argv) {
         kit::setHomeDirectoryOverride(words[1]);
         words.erase(words.begin(), words.begin() + 2);
     }
-    if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
-        std::fputs(usage, words.empty() ? stderr : stdout);
-        return words.empty() ? 2 : 0;
+    if (words.empty()) {
+        printUsage(stderr);
+        return usageStatus;
     }
-    static const std::map<std::string, Command> commands = {{"import", {runImport, true}},
-                                                            {"albums", {runAlbums, false}},
-                                                            {"items", {runItems, false}},
-                                                            {"filters", {runFilters, false}},
-                                                            {"set", {runSet, true}},
-                                                            {"reset", {runReset, true}},
-                                                            {"show", {runShow, false}},
-                                                            {"export", {runExport, false}},
-                                                            {"xml", {runXml, false}},
-                                                            {"check", {runCheck, true}},
-                                                            {"crop", {runCrop, true}},
-                                                            {"move", {runMove, true}},
-                                                            {"trash", {runTrash, true}},
-                                                            {"restore", {runRestore, true}},
-                                                            {"empty-trash", {runEmptyTrash, true}},
-                                                            {"delete-album", {runDeleteAlbum, true}},
-                                                            {"restore-album", {runRestoreAlbum, true}}};
-    auto command = commands.find(words[0]);
-    if (command == commands.end()) {
-        reportError("unknown command '" + words[0] + "'; see velarin --help");
-        return 2;
+    if (auto answered = answerQuestions(words))
+        return *answered;
+    const Command* command = findCommand(words[0]);
+    if (!command) {
+        bool option = words[0].rfind("-", 0) == 0;
+        reportError(std::string(option ? "unknown option '" : "unknown command '") + words[0] +
+                    "'; see velarin --help");
+        return usageStatus;
     }
-    if (!openLibrary(command->first, command->second))
+    if (!openLibrary(*command))
         return libraryBusyStatus;
-    return command->second.run(std::vector<std::string>(words.begin() + 1, words.end()));
+    return command->run(std::vector<std::string>(words.begin() + 1, words.end()));
 }

@@ -24,6 +24,7 @@
 namespace {
 
 const char* const usage = R"(Usage: velarin-touch [--home DIR] [--headless] [--script FILE|-]
+       velarin-touch --help | --version
 
 Starts Velarin touch in a window (480 x 320, drawn at twice the size).
   --home DIR       keep the photo library in DIR (unless $VELARIN_HOME is set)
@@ -35,30 +36,42 @@ Starts Velarin touch in a window (480 x 320, drawn at twice the size).
 )";
 
 constexpr kit::Size landscapeScreen{480, 320};
-// sysexits: the library is held by another program; try again later.
+// sysexits: the command line was wrong; the library is held by another program.
+constexpr int usageStatus = 64;
 constexpr int libraryBusyStatus = 75;
 constexpr double screenScale = 2;
 
 struct Options {
     bool headless = false;
+    bool help = false;
+    bool version = false;
     std::optional<std::string> script;
     std::optional<std::string> home;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+/// The options, or the problem with them.
+kit::Result<Options> parseOptions(int argc, char** argv) {
     Options options;
     for (int index = 1; index < argc; ++index) {
         std::string word = argv[index];
         bool hasValue = index + 1 < argc;
         if (word == "--headless")
             options.headless = true;
-        else if (word == "--script" && hasValue)
+        else if (word == "--help" || word == "-h")
+            options.help = true;
+        else if (word == "--version")
+            options.version = true;
+        else if ((word == "--script" || word == "--home") && !hasValue)
+            return kit::makeError("usage", word + " needs a value");
+        else if (word == "--script")
             options.script = argv[++index];
-        else if (word == "--home" && hasValue)
+        else if (word == "--home")
             options.home = argv[++index];
         else
-            return std::nullopt;
+            return kit::makeError("usage", "unknown option '" + word + "'");
     }
+    if (options.headless && !options.script && !options.help && !options.version)
+        return kit::makeError("usage", "--headless needs --script FILE");
     return options;
 }
 
@@ -126,10 +139,18 @@ std::optional<int> runScript(const std::string& source, kit::WindowHost& host,
 } // namespace
 
 int main(int argc, char** argv) {
-    auto options = parseOptions(argc, argv);
-    if (!options || (options->headless && !options->script)) {
-        std::fputs(usage, stderr);
-        return 2;
+    auto parsed = parseOptions(argc, argv);
+    if (!parsed) {
+        std::fprintf(stderr, "velarin-touch: %s; see velarin-touch --help\n", parsed.error().message.c_str());
+        return usageStatus;
+    }
+    auto options = &parsed.value();
+    if (options->help || options->version) {
+        if (options->help)
+            std::fputs(usage, stdout);
+        else
+            std::printf("velarin-touch %s\n", VELARIN_VERSION);
+        return 0;
     }
     kit::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     if (options->home)

@@ -77,7 +77,7 @@ TEST(EditCommands, BadAssignmentsChangeNothing) {
     for (const auto& c : cases) {
         // A valid assignment first: nothing may be applied when a later one is wrong.
         auto run = runVelarin(std::string("set 'Item 0' Contrast.contrast=0.5 '") + c.arguments + "'");
-        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_EQ(run.status, 64) << c.arguments;
         EXPECT_NE(run.err.find(c.fragment), std::string::npos) << c.arguments << ": " << run.err;
     }
     EXPECT_EQ(propertiesOf(home), before);
@@ -108,6 +108,6 @@ TEST(EditCommands, ExportRendersAtTheAskedSize) {
         EXPECT_NEAR(testing_support::pixelAt(*image.value(), c.width / 3, c.height / 3).red, 128, 3);
     }
     EXPECT_EQ(runVelarin("export 'Item 0' " + shellQuoted(photos.path() + "/x.jpg") + " --size 0x5").status,
-              1);
+              64);
     EXPECT_EQ(runVelarin("export 'Item 0' /nonexistent/folder/x.jpg").status, 1);
 }

@@ -120,6 +120,7 @@ TEST_F(OrganizeCommands, AnythingUnknownOrImpossibleChangesNothing) {
     struct Case {
         const char* command;
         const char* message;
+        int status = 1;
     };
     const Case cases[] = {
         {"move Nowhere 'Item 0'", "no album named 'Nowhere'"},
@@ -131,15 +132,15 @@ TEST_F(OrganizeCommands, AnythingUnknownOrImpossibleChangesNothing) {
         {"delete-album Nowhere", "no album named 'Nowhere'"},
         {"restore-album Trips", "\"Trips\" is not in the trash"},
         {"crop 'Item 99' none", "no photo with the ID 'Item 99'"},
-        {"crop 'Item 0' 0.5,0.5,0.6,0.1", "is not X,Y,W,H"},
-        {"crop 'Item 0' 0,0,0,1", "is not X,Y,W,H"},
-        {"crop 'Item 0' nan,0,1,1", "is not X,Y,W,H"},
-        {"crop 'Item 0' -0.1,0,0.5,0.5", "is not X,Y,W,H"},
-        {"crop 'Item 0' 0,0,1,1,", "is not X,Y,W,H"},
+        {"crop 'Item 0' 0.5,0.5,0.6,0.1", "is not X,Y,W,H", 64},
+        {"crop 'Item 0' 0,0,0,1", "is not X,Y,W,H", 64},
+        {"crop 'Item 0' nan,0,1,1", "is not X,Y,W,H", 64},
+        {"crop 'Item 0' -0.1,0,0.5,0.5", "is not X,Y,W,H", 64},
+        {"crop 'Item 0' 0,0,1,1,", "is not X,Y,W,H", 64},
     };
     for (const auto& c : cases) {
         auto run = runVelarin(c.command);
-        EXPECT_EQ(run.status, 1) << c.command;
+        EXPECT_EQ(run.status, c.status) << c.command;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.command << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.command;
         EXPECT_TRUE(snapshot() == before) << c.command << " changed the library";

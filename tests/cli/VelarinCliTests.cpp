@@ -59,7 +59,7 @@ TEST(VelarinCli, BatchImportReportsEachBadFileAndImportsTheRest) {
     auto run = runVelarin("import " + shellQuoted(photos.path() + "/notes.txt") + " " +
                           shellQuoted(photos.path() + "/good.jpg") + " " +
                           shellQuoted(photos.path() + "/missing.jpg"));
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 65) << "input that is not a photo";
     EXPECT_NE(run.err.find("notes.txt"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("missing.jpg"), std::string::npos) << run.err;
     EXPECT_EQ(linesOf(runVelarin("items 'Main Album'").out), std::vector<std::string>{"Item 0\t64x48\t-"});
@@ -74,13 +74,22 @@ TEST(VelarinCli, UsageErrors) {
     };
     const Case cases[] = {
         {"--help", 0, "Usage: velarin"},
-        {"", 2, "Usage: velarin"},
-        {"frobnicate", 2, "unknown command"},
-        {"import", 2, "usage: velarin import"},
-        {"import --album", 2, "usage: velarin import"},
-        {"items", 2, "usage: velarin items"},
+        {"help", 0, "Commands:"},
+        {"", 64, "Usage: velarin"},
+        {"frobnicate", 64, "unknown command 'frobnicate'; see velarin --help"},
+        {"--frobnicate", 64, "unknown option '--frobnicate'; see velarin --help"},
+        {"--version", 0, "velarin 0."},
+        {"help import", 0, "Usage: velarin import [--album NAME] FILE..."},
+        {"import --help", 0, "Usage: velarin import [--album NAME] FILE..."},
+        {"trash -h", 0, "Usage: velarin trash ITEM..."},
+        {"help frobnicate", 64, "unknown command 'frobnicate'"},
+        {"import", 64, "usage: velarin import [--album NAME] FILE...; see velarin help import"},
+        {"import --album", 64, "usage: velarin import"},
+        {"import --fast a.jpg", 64, "usage: velarin import"},
+        {"items", 64, "usage: velarin items ALBUM"},
         {"items Nowhere", 1, "no album named 'Nowhere'"},
-        {"albums extra", 2, "usage: velarin albums"},
+        {"albums extra", 64, "usage: velarin albums"},
+        {"export 'Item 0' out.jpg --size huge", 1, "no photo with the ID 'Item 0'"},
     };
     for (const auto& c : cases) {
         auto run = runVelarin(c.arguments);

@@ -75,8 +75,8 @@ TEST(XmlCommandTests, UsageAndFileErrors) {
         const char* fragment;
     };
     const Case cases[] = {
-        {"xml", 2, "usage: velarin xml FILE PATH..."},
-        {"xml " + shellQuoted(reply), 2, "usage: velarin xml FILE PATH..."},
+        {"xml", 64, "usage: velarin xml FILE PATH..."},
+        {"xml " + shellQuoted(reply), 64, "usage: velarin xml FILE PATH..."},
         {"xml " + shellQuoted(folder.path() + "/missing.xml") + " /rsp/@stat", 1, "missing.xml"},
         {"xml " + shellQuoted(folder.path()) + " /rsp/@stat", 1, "velarin: "},
     };

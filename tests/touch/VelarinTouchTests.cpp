@@ -175,10 +175,24 @@ TEST_F(VelarinTouchTest, ALibraryHeldByAnotherProgramIsLeftAlone) {
     EXPECT_FALSE(kit::pathExists(home.path() + "/Documents/vltAlbum"));
 }
 
-TEST_F(VelarinTouchTest, HeadlessWithoutAScriptExplainsItself) {
-    auto run = testing_support::runProgram(VELARIN_TOUCH, "--headless", environment());
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--script FILE"), std::string::npos) << run.err;
+TEST_F(VelarinTouchTest, TheCommandLineExplainsItself) {
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"--headless", 64, "--headless needs --script FILE; see velarin-touch --help"},
+        {"--frobnicate", 64, "unknown option '--frobnicate'; see velarin-touch --help"},
+        {"--script", 64, "--script needs a value"},
+        {"--help", 0, "Usage: velarin-touch"},
+        {"--version", 0, "velarin-touch 0."},
+    };
+    for (const auto& c : cases) {
+        auto run = testing_support::runProgram(VELARIN_TOUCH, c.arguments, environment());
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_NE((run.out + run.err).find(c.fragment), std::string::npos) << c.arguments << ": " << run.err;
+    }
 }
 
 } // namespace
