@@ -17,7 +17,8 @@ const std::string& documentsDirectory();
 /// home + "/Library", created on first use and kept for the life of the process.
 const std::string& libraryDirectory();
 
-/// Where the photo picker and the saved-photos album look: $XDG_PICTURES_DIR, else ~/Pictures.
+/// Where the photo picker and the saved-photos album look: the pictures folder the desktop names in
+/// $XDG_CONFIG_HOME/user-dirs.dirs (in the user's language), else $XDG_PICTURES_DIR, else ~/Pictures.
 std::string picturesDirectory();
 
 /// The read-only resources that ship beside the program (filters, images, demo photos):

@@ -100,7 +100,7 @@ protected:
 
     /// The environment of one run: its own library and pictures folder.
     std::string environment() const {
-        return "VELARIN_HOME=" + shellQuoted(home.path()) +
+        return "VELARIN_HOME=" + shellQuoted(home.path()) + " XDG_CONFIG_HOME=" + shellQuoted(home.path()) +
                " XDG_PICTURES_DIR=" + shellQuoted(pictures.path()) +
                " VELARIN_RESOURCES=" + shellQuoted(std::string(VELARIN_BINARY_DIR) + "/resources");
     }

@@ -63,11 +63,47 @@ TEST(Paths, FallsBackToTheDataFolder) {
 }
 
 TEST(Paths, FindsThePicturesFolder) {
+    testing_support::TemporaryFolder noConfiguration;
+    ::setenv("XDG_CONFIG_HOME", noConfiguration.path().c_str(), 1);
     ::setenv("XDG_PICTURES_DIR", "/data/photos", 1);
     EXPECT_EQ(kit::picturesDirectory(), "/data/photos");
     ::unsetenv("XDG_PICTURES_DIR");
     ::setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(kit::picturesDirectory(), "/home/someone/Pictures");
+}
+
+TEST(Paths, ThePicturesFolderIsTheOneTheDesktopNames) {
+    testing_support::TemporaryFolder config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    ::setenv("HOME", "/home/jörg", 1);
+    ::setenv("XDG_PICTURES_DIR", "/from/the/environment", 1);
+    struct Case {
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"# written by "
+         "xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         "/home/jörg/Bilder"},
+        {"  XDG_PICTURES_DIR=\"/srv/photos/My \\\"best\\\"\"  \r\n", "/srv/photos/My \"best\""},
+        {"XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_PICTURES_DIR=\"$HOME/New\"\n", "/home/jörg/New"},
+        {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/jörg"},
+        // Nothing usable: the environment decides.
+        {"XDG_PICTURES_DIR=relative/path\n", "/from/the/environment"},
+        {"XDG_PICTURES_DIR=\"relative\"\n", "/from/the/environment"},
+        {"#XDG_PICTURES_DIR=\"$HOME/Commented\"\n", "/from/the/environment"},
+        {"XDG_PICTURES_DIRECTORY=\"/elsewhere\"\n", "/from/the/environment"},
+        {"", "/from/the/environment"},
+    };
+    for (const auto& c : cases) {
+        std::string file = c.file;
+        ASSERT_TRUE(kit::writeFileAtomically(config.path() + "/user-dirs.dirs",
+                                             kit::Bytes(file.begin(), file.end())));
+        EXPECT_EQ(kit::picturesDirectory(), c.expected) << c.file;
+    }
+    ::unsetenv("XDG_PICTURES_DIR");
+    ASSERT_TRUE(kit::removeTree(config.path() + "/user-dirs.dirs"));
+    EXPECT_EQ(kit::picturesDirectory(), "/home/jörg/Pictures");
 }
 
 TEST(Paths, FindsResourcesNamedInTheEnvironment) {
