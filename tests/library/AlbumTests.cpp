@@ -1,5 +1,6 @@
 #include "core/_vltPrefs.h"
 #include "kit/foundation/Files.h"
+#include "kit/graphics/ImageCodec.h"
 #include "library/vlPermanentTrash.h"
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"
@@ -408,4 +409,27 @@ TEST(AlbumRegistry, ResetForgetsTheDeletedAlbumsAndItems) {
     EXPECT_EQ(newPhoto->ID(), reusedItemID);
     EXPECT_EQ(vltItem::recordForID(reusedItemID), newPhoto);
     EXPECT_EQ(vltAlbum::recordForID(vltTrash::trashID), vltTrash::trash());
+}
+
+TEST(Album, AStoredIconClaimingAHugeSizeIsNotDecodedAndIsMadeAnew) {
+    TemporaryHome home;
+    auto item = newItem(0x20a040);
+    ASSERT_TRUE(item->save());
+    // A JPEG claiming 14000 x 14000 in a few hundred bytes where a 44 x 44 icon belongs.
+    kit::Bytes hostile = kit::encodeJpeg(*testing_support::makeSolidImage(16, 16, 0), 0.5).value();
+    for (std::size_t at = 0; at + 8 < hostile.size(); ++at)
+        if (hostile[at] == 0xFF && hostile[at + 1] == 0xC0) {
+            hostile[at + 5] = hostile[at + 7] = 14000 >> 8;
+            hostile[at + 6] = hostile[at + 8] = 14000 & 0xFF;
+            break;
+        }
+    writeAlbumFile(
+        home.documents(), "Album 8",
+        {{"ID", "Album 8"}, {"Name", "Hostile"}, {"Items", kit::PlistArray{item->ID()}}, {"Icon", hostile}});
+    auto album = vltAlbum::recordForID("Album 8");
+    auto icon = album->icon();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), vltItem::microthumbSize);
+    EXPECT_NEAR(testing_support::pixelAt(*icon, 22, 22).green, 0xa0, 8)
+        << "the first photo's micro-thumbnail";
 }
