@@ -416,13 +416,7 @@ TEST(Album, AStoredIconClaimingAHugeSizeIsNotDecodedAndIsMadeAnew) {
     auto item = newItem(0x20a040);
     ASSERT_TRUE(item->save());
     // A JPEG claiming 14000 x 14000 in a few hundred bytes where a 44 x 44 icon belongs.
-    kit::Bytes hostile = kit::encodeJpeg(*testing_support::makeSolidImage(16, 16, 0), 0.5).value();
-    for (std::size_t at = 0; at + 8 < hostile.size(); ++at)
-        if (hostile[at] == 0xFF && hostile[at + 1] == 0xC0) {
-            hostile[at + 5] = hostile[at + 7] = 14000 >> 8;
-            hostile[at + 6] = hostile[at + 8] = 14000 & 0xFF;
-            break;
-        }
+    kit::Bytes hostile = testing_support::jpegClaimingSize(14000, 14000);
     writeAlbumFile(
         home.documents(), "Album 8",
         {{"ID", "Album 8"}, {"Name", "Hostile"}, {"Items", kit::PlistArray{item->ID()}}, {"Icon", hostile}});

@@ -38,6 +38,20 @@ double yOf(const testing_support::Rgb& pixel, int height) {
     return pixel.green / 255.0 * (height - 1);
 }
 
+// An item of the coordinate photo with its renditions stored, counting the previews shown for it.
+class WatchedItem {
+public:
+    vltItemPtr item = vltItem::itemWithImage(testing_support::makeCoordinateImage(320, 240)).value();
+    int shown = 0;
+
+    WatchedItem() { item->savePreviewFiles(); }
+
+private:
+    kit::ScopedObserver m_observer{
+        vltItem::previewChangedNotification,
+        [this](const kit::Notification& shownItem) { shown += shownItem.object == item; }};
+};
+
 } // namespace
 
 TEST(ItemImport, JpegIsStoredAsAByteCopyWithAllRenditions) {
@@ -313,12 +327,9 @@ TEST(ItemEdits, StoredPresetsLoadAndUnknownFiltersAreSkipped) {
 
 TEST(ItemEdits, PreviewFollowsTheEditsAndCleanupStoresIt) {
     TemporaryHome home;
-    auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(320, 240)).value();
-    item->savePreviewFiles();
-    int shown = 0;
-    kit::ScopedObserver observer(
-        vltItem::previewChangedNotification,
-        [&](const kit::Notification& shownItem) { shown += shownItem.object == item; });
+    WatchedItem watched;
+    const vltItemPtr& item = watched.item;
+    const int& shown = watched.shown;
 
     item->presetForFilter("Contrast")->setValueForKey(0, "contrast");
     EXPECT_TRUE(item->ignorePreviewFile());
@@ -390,13 +401,10 @@ TEST(ItemRecord, FakeItemsHaveImagesOfAtMost200Pixels) {
 
 TEST(ItemRenditions, ARenderOfOlderValuesIsShownButNeverStoredAsCurrent) {
     TemporaryHome home;
-    auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(320, 240)).value();
-    item->savePreviewFiles();
+    WatchedItem watched;
+    const vltItemPtr& item = watched.item;
+    const int& shown = watched.shown;
     kit::Bytes storedThumb = kit::readFile(item->thumbPath()).value();
-    int shown = 0;
-    kit::ScopedObserver observer(
-        vltItem::previewChangedNotification,
-        [&](const kit::Notification& shownItem) { shown += shownItem.object == item; });
 
     auto contrast = item->presetForFilter("Contrast");
     contrast->setValueForKey(0, "contrast");
@@ -425,12 +433,9 @@ TEST(ItemRenditions, ARenderOfOlderValuesIsShownButNeverStoredAsCurrent) {
 
 TEST(ItemRenditions, CleanupDuringARenderStoresTheCurrentValues) {
     TemporaryHome home;
-    auto item = vltItem::itemWithImage(testing_support::makeCoordinateImage(320, 240)).value();
-    item->savePreviewFiles();
-    int shown = 0;
-    kit::ScopedObserver observer(
-        vltItem::previewChangedNotification,
-        [&](const kit::Notification& shownItem) { shown += shownItem.object == item; });
+    WatchedItem watched;
+    const vltItemPtr& item = watched.item;
+    const int& shown = watched.shown;
 
     item->presetForFilter("Contrast")->setValueForKey(0, "contrast");
     item->cleanup();
@@ -488,13 +493,7 @@ TEST(ItemRenditions, RenditionFilesLargerThanTheirBoxAreRemade) {
     vltRecord::dictionaryForRecordClass("vltItem").erase(item->ID());
     // A JPEG that claims 14000 x 14000 in a few hundred bytes, where a 75 x 75 thumbnail belongs: a
     // full decode would take most of a gigabyte before it fails.
-    kit::Bytes hostile = kit::encodeJpeg(*testing_support::makeSolidImage(16, 16, 0), 0.5).value();
-    for (std::size_t at = 0; at + 8 < hostile.size(); ++at)
-        if (hostile[at] == 0xFF && hostile[at + 1] == 0xC0) {
-            hostile[at + 5] = hostile[at + 7] = 14000 >> 8;
-            hostile[at + 6] = hostile[at + 8] = 14000 & 0xFF;
-            break;
-        }
+    kit::Bytes hostile = testing_support::jpegClaimingSize(14000, 14000);
     ASSERT_TRUE(kit::writeFileAtomically(item->thumbPath(), hostile));
 
     LogCapture log;

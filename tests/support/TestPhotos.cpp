@@ -52,6 +52,21 @@ kit::Bytes writePng(const std::string& path, const kit::ImagePtr& image) {
     return writeEncoded(path, kit::encodePng(*image));
 }
 
+kit::Bytes jpegClaimingSize(int width, int height) {
+    kit::Bytes jpeg = kit::encodeJpeg(*makeSolidImage(16, 16, 0), 0.5).value();
+    // The baseline frame header: marker, length, precision, then height and width.
+    for (std::size_t at = 0; at + 8 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {
+            jpeg[at + 5] = std::uint8_t(height >> 8);
+            jpeg[at + 6] = std::uint8_t(height);
+            jpeg[at + 7] = std::uint8_t(width >> 8);
+            jpeg[at + 8] = std::uint8_t(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
 Rgb pixelAt(const kit::Image& image, int x, int y) {
     const std::uint8_t* pixel = image.pixels() + std::size_t(y) * image.stride() + std::size_t(x) * 4;
     return Rgb{pixel[0], pixel[1], pixel[2]};

@@ -19,6 +19,9 @@ kit::ImagePtr makeSolidImage(int width, int height, std::uint32_t rgb);
 kit::Bytes writeJpeg(const std::string& path, const kit::ImagePtr& image);
 kit::Bytes writePng(const std::string& path, const kit::ImagePtr& image);
 
+/// A small JPEG whose header claims width x height: decoding it whole would take that much memory.
+kit::Bytes jpegClaimingSize(int width, int height);
+
 /// The red, green and blue bytes of one pixel.
 struct Rgb {
     int red = 0, green = 0, blue = 0;
