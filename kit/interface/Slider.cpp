@@ -37,6 +37,10 @@ void drawPictureFitted(cairo_t* cairo, const Picture& picture, const Rect& squar
     cairo_restore(cairo);
 }
 
+Size pictureSize(const PicturePtr& picture) {
+    return picture ? picture->size() : Size{};
+}
+
 void drawThumb(cairo_t* cairo) {
     double radius = Slider::thumbDiameter / 2;
     cairo_arc(cairo, radius, radius, radius - 0.5, 0, 2 * M_PI);
@@ -92,20 +96,20 @@ void Slider::setMaximumValueImage(PicturePtr image) {
 
 // Geometry
 
-Rect Slider::minimumImageRect() const {
-    Rect rect = bounds();
-    return Rect(rect.minX(), rect.minY() - 1, rect.size.height, rect.size.height);
+Rect Slider::minimumValueImageRectForBounds(const Rect& bounds) const {
+    Size size = pictureSize(m_minimumValueImage);
+    return Rect(bounds.minX(), bounds.midY() - size.height / 2, size.width, size.height);
 }
 
-Rect Slider::maximumImageRect() const {
-    Rect rect = bounds();
-    return Rect(rect.maxX() - rect.size.height, rect.minY() - 1, rect.size.height, rect.size.height);
+Rect Slider::maximumValueImageRectForBounds(const Rect& bounds) const {
+    Size size = pictureSize(m_maximumValueImage);
+    return Rect(bounds.maxX() - size.width, bounds.midY() - size.height / 2, size.width, size.height);
 }
 
 Rect Slider::trackRect() const {
     Rect rect = bounds();
-    double left = m_minimumValueImage ? minimumImageRect().maxX() + imageGap : rect.minX();
-    double right = m_maximumValueImage ? maximumImageRect().minX() - imageGap : rect.maxX();
+    double left = m_minimumValueImage ? minimumValueImageRectForBounds(rect).maxX() + imageGap : rect.minX();
+    double right = m_maximumValueImage ? maximumValueImageRectForBounds(rect).minX() - imageGap : rect.maxX();
     return Rect(left, rect.midY() - trackHeight / 2, std::max(0.0, right - left), trackHeight);
 }
 
@@ -171,9 +175,9 @@ void Slider::track(const TouchSet& touches) {
 
 void Slider::draw(cairo_t* cairo, const Rect&) {
     if (m_minimumValueImage)
-        drawPictureFitted(cairo, *m_minimumValueImage, minimumImageRect());
+        drawPictureFitted(cairo, *m_minimumValueImage, minimumValueImageRectForBounds(bounds()));
     if (m_maximumValueImage)
-        drawPictureFitted(cairo, *m_maximumValueImage, maximumImageRect());
+        drawPictureFitted(cairo, *m_maximumValueImage, maximumValueImageRectForBounds(bounds()));
     Rect track = trackRect();
     if (track.isEmpty())
         return;

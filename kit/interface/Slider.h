@@ -30,10 +30,10 @@ public:
     /// Clamps the value into the range; animated slides the thumb there instead of moving it at once.
     void setValue(double value, bool animated = false);
 
-    /// Drawn fitted into the square at the left end of the bounds; the track starts after it.
+    /// Drawn fitted into its rectangle at the left end of the bounds; the track starts after it.
     const PicturePtr& minimumValueImage() const { return m_minimumValueImage; }
     void setMinimumValueImage(PicturePtr image);
-    /// Drawn fitted into the square at the right end of the bounds; the track ends before it.
+    /// Drawn fitted into its rectangle at the right end of the bounds; the track ends before it.
     const PicturePtr& maximumValueImage() const { return m_maximumValueImage; }
     void setMaximumValueImage(PicturePtr image);
 
@@ -49,12 +49,15 @@ public:
     using Control::touchesCancelled;
 
 protected:
+    /// Where the end pictures are drawn: at their own size, centred on the bounds' middle line, against
+    /// the left and the right edge.
+    virtual Rect minimumValueImageRectForBounds(const Rect& bounds) const;
+    virtual Rect maximumValueImageRectForBounds(const Rect& bounds) const;
+
     void draw(cairo_t* cairo, const Rect& rect) override;
     void layoutSubviews() override;
 
 private:
-    Rect minimumImageRect() const;
-    Rect maximumImageRect() const;
     /// The thumb's centre for the current value.
     Point thumbCenter() const;
     void placeThumb(bool animated);

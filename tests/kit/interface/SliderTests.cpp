@@ -259,14 +259,15 @@ TEST_F(SliderTest, EndImagesSitAtEndsAndShortenTrack) {
     slider->setMinimumValueImage(solidPicture(kit::Color{1, 0, 0, 1}));
     slider->setMaximumValueImage(solidPicture(kit::Color{0, 0, 1, 1}));
     Rect track = slider->trackRect();
-    EXPECT_GE(track.minX(), 23);
-    EXPECT_LE(track.maxX(), 215 - 23);
+    EXPECT_GE(track.minX(), 16);
+    EXPECT_LE(track.maxX(), 215 - 16);
 
     render();
-    // The squares are 23 points, one point above the bounds' top: (40, 99) and (232, 99).
-    EXPECT_EQ(at(Point{40 + 11.5, 99 + 11.5}), layer_testing::opaqueRed);
-    EXPECT_EQ(at(Point{232 + 11.5, 99 + 11.5}), layer_testing::opaqueBlue);
-    EXPECT_EQ(at(Point{148, 100.5}).alpha, 0); // between them, above the track, nothing
+    // At their own 16 points, centred on the slider's middle line (y 111.5): (40, 103.5) and (239, 103.5).
+    EXPECT_EQ(at(Point{40 + 8, 103.5 + 8}), layer_testing::opaqueRed);
+    EXPECT_EQ(at(Point{239 + 8, 103.5 + 8}), layer_testing::opaqueBlue);
+    EXPECT_EQ(at(Point{40 + 8, 102.5}).alpha, 0); // above the picture, nothing
+    EXPECT_EQ(at(Point{148, 100.5}).alpha, 0);    // between them, above the track, nothing
 
     // The thumb's travel is the shortened track: the finger at its left end gives the minimum.
     slider->setValue(0.5);
