@@ -8,7 +8,7 @@ std::shared_ptr<vlPermanentTrash> vlPermanentTrash::trash() {
     return instance;
 }
 
-void vlPermanentTrash::addItem(const vltItemPtr& item) {
+void vlPermanentTrash::addItem(vltItemPtr item) {
     item->removeFromAlbum();
     if (!item->hasID() || vltRecord::readOnly())
         return;

@@ -10,5 +10,5 @@ public:
     std::string className() const override { return "vlPermanentTrash"; }
     std::string name() const override { return "Delete"; }
     kit::Result<void> save() override { return kit::makeError("library", "never stored"); }
-    void addItem(const vltItemPtr& item) override;
+    void addItem(vltItemPtr item) override;
 };

@@ -173,7 +173,7 @@ bool vltAlbum::containsItem(const vltItemPtr& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-void vltAlbum::addItem(const vltItemPtr& item) {
+void vltAlbum::addItem(vltItemPtr item) {
     auto& list = mutableItems();
     if (m_inTrash)
         m_inTrash = false;
@@ -197,7 +197,7 @@ void vltAlbum::addItem(const vltItemPtr& item) {
     }
 }
 
-void vltAlbum::removeItem(const vltItemPtr& item) {
+void vltAlbum::removeItem(vltItemPtr item) {
     auto& list = mutableItems();
     item->setAlbum(nullptr);
     list.erase(std::remove(list.begin(), list.end(), item), list.end());

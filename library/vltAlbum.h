@@ -39,8 +39,9 @@ public:
     std::vector<std::string> listedItemIDs() const;
     vltItemPtr firstItem();
     bool containsItem(const vltItemPtr& item);
-    virtual void addItem(const vltItemPtr& item);
-    void removeItem(const vltItemPtr& item);
+    /// The item is taken by value: callers may pass an element of the list these change.
+    virtual void addItem(vltItemPtr item);
+    void removeItem(vltItemPtr item);
     /// The items in the trash that remember this album, in trash order.
     std::vector<vltItemPtr> deletedItems();
 

@@ -7,7 +7,7 @@ std::shared_ptr<vltRestore> vltRestore::restore() {
     return instance;
 }
 
-void vltRestore::addItem(const vltItemPtr& item) {
+void vltRestore::addItem(vltItemPtr item) {
     if (auto album = item->restoreAlbum())
         album->addItem(item);
 }

@@ -11,5 +11,5 @@ public:
     std::string name() const override { return "Restore"; }
     kit::Result<void> save() override { return kit::makeError("library", "never stored"); }
     /// Adds the item back to its remembered album; an item that remembers none stays where it is.
-    void addItem(const vltItemPtr& item) override;
+    void addItem(vltItemPtr item) override;
 };

@@ -33,7 +33,7 @@ kit::ImagePtr vltTrash::icon() {
     return m_trashIcon;
 }
 
-void vltTrash::addItem(const vltItemPtr& item) {
+void vltTrash::addItem(vltItemPtr item) {
     auto& list = mutableItems();
     if (std::find(list.begin(), list.end(), item) != list.end())
         return;

@@ -18,7 +18,7 @@ public:
     void setPropertyList(const kit::PlistDictionary* propertyList) override;
     /// The image "trash.png" from the resources.
     kit::ImagePtr icon() override;
-    void addItem(const vltItemPtr& item) override;
+    void addItem(vltItemPtr item) override;
 
 private:
     kit::ImagePtr m_trashIcon;

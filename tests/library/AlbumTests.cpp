@@ -427,3 +427,20 @@ TEST(Album, AStoredIconClaimingAHugeSizeIsNotDecodedAndIsMadeAnew) {
     EXPECT_NEAR(testing_support::pixelAt(*icon, 22, 22).green, 0xa0, 8)
         << "the first photo's micro-thumbnail";
 }
+
+TEST(Album, AnItemPassedAsAnElementOfTheListItLeavesMovesWhole) {
+    TemporaryHome home;
+    auto from = newAlbum("From", 3);
+    auto to = newAlbum("To", 0);
+    std::vector<std::string> IDs = IDsOf(from->items());
+    // Each call passes the list's own first element, which the move takes out of that list.
+    to->addItem(from->items().at(0));
+    vltTrash::trash()->addItem(from->items().at(0));
+    from->removeItem(from->items().at(0));
+    EXPECT_TRUE(from->items().empty());
+    EXPECT_EQ(IDsOf(to->items()), std::vector<std::string>{IDs[0]});
+    EXPECT_EQ(to->items().at(0)->album(), to);
+    EXPECT_EQ(IDsOf(vltTrash::trash()->items()), std::vector<std::string>{IDs[1]});
+    EXPECT_EQ(vltTrash::trash()->items().at(0)->restoreAlbum(), from);
+    EXPECT_EQ(vltItem::recordForID(IDs[2])->album(), nullptr);
+}
