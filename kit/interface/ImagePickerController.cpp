@@ -1,8 +1,8 @@
 #include "kit/interface/ImagePickerController.h"
 
+#include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/Object.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkQueue.h"
 #include "kit/graphics/Canvas.h"
@@ -152,23 +152,6 @@ Result<void> checkDecodes(const std::string& path) {
     return {};
 }
 
-/// Sends the Cancel button's taps to the picker.
-class CancelAction : public Object {
-public:
-    explicit CancelAction(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
-
-    const SelectorTable& selectors() const override {
-        static const auto table =
-            SelectorTable::of<CancelAction>(Object::selectors(), {{"cancel", &CancelAction::cancel}});
-        return table;
-    }
-
-private:
-    void cancel() { m_cancel(); }
-
-    std::function<void()> m_cancel;
-};
-
 } // namespace
 
 /// The scrolling grid: it takes the touches that land on its tiles, tells a tap from a drag, and says
@@ -315,7 +298,7 @@ void ImagePickerController::makeView() {
     auto bar = std::make_shared<NavigationBar>(Rect(0, 0, screenSize.width, NavigationBar::height));
     bar->setStyle(NavigationBar::Style::black);
     auto item = std::make_shared<NavigationItem>(sourceTitle(m_sourceType));
-    m_cancelAction = std::make_shared<CancelAction>([this] { cancelTapped(); });
+    m_cancelAction = ClosureTarget::make("cancel", [this] { cancelTapped(); });
     item->setRightBarButtonItem(
         BarButtonItem::withSystemItem(BarButtonItem::SystemItem::cancel, m_cancelAction, "cancel"));
     bar->pushItem(item, false);

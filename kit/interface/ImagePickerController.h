@@ -16,7 +16,7 @@
 
 namespace kit {
 
-class Object;
+class ClosureTarget;
 class WorkQueue;
 
 /// The photo sources a picker can show.
@@ -109,7 +109,7 @@ private:
     /// The tiles on screen, by index in files(), and those put by for reuse.
     std::map<std::size_t, std::shared_ptr<Tile>> m_shownTiles;
     std::vector<std::shared_ptr<Tile>> m_spareTiles;
-    std::shared_ptr<Object> m_cancelAction;
+    std::shared_ptr<ClosureTarget> m_cancelAction;
     /// Set when the picker goes, so that work still queued or posted leaves it alone.
     std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
     /// Last, so that it is destroyed first, finishing its queue while everything above still exists.
