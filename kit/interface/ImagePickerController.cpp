@@ -13,7 +13,6 @@
 #include "kit/interface/NavigationBar.h"
 #include "kit/interface/NavigationItem.h"
 #include "kit/interface/ScrollView.h"
-#include "kit/interface/ScrollViewDelegate.h"
 #include "kit/interface/Touch.h"
 
 #include <algorithm>
@@ -158,8 +157,7 @@ Result<void> checkDecodes(const std::string& path) {
 /// when it scrolls.
 class ImagePickerController::Grid : public ScrollView {
 public:
-    explicit Grid(const Rect& frame) : ScrollView(frame) { setDelegate(&m_relay); }
-    ~Grid() override { setDelegate(nullptr); }
+    using ScrollView::ScrollView;
 
     /// Called with a tap's location in content coordinates; cleared when the picker goes.
     std::function<void(Point)> tapped;
@@ -175,20 +173,11 @@ public:
             tap(touches.front()->locationInView(this));
     }
 
-private:
-    class ScrollRelay final : public ScrollViewDelegate {
-    public:
-        explicit ScrollRelay(Grid& grid) : m_grid(grid) {}
-        void scrollViewDidScroll(ScrollView&) override {
-            if (m_grid.scrolled)
-                m_grid.scrolled();
-        }
-
-    private:
-        Grid& m_grid;
-    };
-
-    ScrollRelay m_relay{*this};
+protected:
+    void didScroll() override {
+        if (scrolled)
+            scrolled();
+    }
 };
 
 /// One thumbnail on screen: grey until it is ready, then the picture; dark with a cross when it failed.
