@@ -7,7 +7,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/interface/ImagePickerController.h"
+#include "kit/interface/ImageSourceFolders.h"
 #include "kit/interface/Layer.h"
 #include "kit/interface/NavigationBar.h"
 #include "kit/interface/TableView.h"
@@ -38,7 +38,7 @@ class HomeScreen {
 public:
     HomeScreen() {
         kit::setClock(m_clock);
-        kit::ImagePickerController::setSourceFolder(kit::ImagePickerSourceType::photoLibrary,
+        kit::ImageSourceFolders::shared().setFolder(kit::ImagePickerSourceType::photoLibrary,
                                                     kit::homeDirectory());
         m_delegate.applicationDidFinishLaunching();
         m_delegate.sendAction("loadBeachAlbum:");
