@@ -4,11 +4,11 @@
 //
 //   composite_benchmark [benchmark options]
 
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/interface/ImageSourceFolders.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/NavigationBar.h"
 #include "kit/interface/TableView.h"
 #include "kit/interface/Window.h"

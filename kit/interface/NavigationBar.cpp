@@ -1,9 +1,9 @@
 #include "kit/interface/NavigationBar.h"
 
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/Transition.h"
 #include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Log.h"
-#include "kit/interface/Layer.h"
-#include "kit/interface/Transition.h"
 
 #include <algorithm>
 #include <cairo.h>

@@ -1,9 +1,9 @@
 #include "kit/interface/ScrollView.h"
 
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/TimingFunction.h"
 #include "kit/foundation/Clock.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/ScrollViewDelegate.h"
-#include "kit/interface/TimingFunction.h"
 #include "kit/interface/Touch.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "kit/interface/WebView.h"
 
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/interface/Layer.h"
 
 #include <algorithm>
 #include <cctype>

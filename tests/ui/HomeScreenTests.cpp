@@ -1,4 +1,5 @@
 #include "core/_vltPrefs.h"
+#include "kit/compositing/Layer.h"
 #include "kit/display/Frame.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Files.h"
@@ -6,7 +7,6 @@
 #include "kit/interface/ActionSheet.h"
 #include "kit/interface/Button.h"
 #include "kit/interface/ImageSourceFolders.h"
-#include "kit/interface/Layer.h"
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"
 #include "library/vltTrash.h"

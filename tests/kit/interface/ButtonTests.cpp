@@ -1,13 +1,13 @@
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Object.h"
 #include "kit/graphics/Text.h"
 #include "kit/interface/Button.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/StretchablePicture.h"
 #include "kit/interface/Window.h"
 
 #include "ControlTestSupport.h"
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <cmath>
 #include <functional>

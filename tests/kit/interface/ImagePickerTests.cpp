@@ -6,7 +6,7 @@
 #include "kit/interface/ScrollView.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
 

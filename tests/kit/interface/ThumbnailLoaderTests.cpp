@@ -1,7 +1,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/interface/ThumbnailLoader.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <algorithm>
 #include <cairo.h>

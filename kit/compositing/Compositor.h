@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 
 typedef struct _cairo cairo_t;
 

@@ -1,7 +1,7 @@
-#include "kit/interface/Transition.h"
+#include "kit/compositing/Transition.h"
 
-#include "kit/interface/Layer.h"
-#include "kit/interface/Transaction.h"
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/Transaction.h"
 
 #include "LayerTestSupport.h"
 

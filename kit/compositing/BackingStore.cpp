@@ -1,4 +1,4 @@
-#include "kit/interface/BackingStore.h"
+#include "kit/compositing/BackingStore.h"
 
 #include "kit/foundation/Log.h"
 

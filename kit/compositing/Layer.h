@@ -1,13 +1,13 @@
 #pragma once
 
+#include "kit/compositing/AnimatableValues.h"
+#include "kit/compositing/AnimationAttachment.h"
+#include "kit/compositing/AnimationValue.h"
+#include "kit/compositing/BackingStore.h"
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Picture.h"
-#include "kit/interface/AnimatableValues.h"
-#include "kit/interface/AnimationAttachment.h"
-#include "kit/interface/AnimationValue.h"
-#include "kit/interface/BackingStore.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "kit/interface/Compositor.h"
+#include "kit/compositing/Compositor.h"
 
+#include "kit/compositing/Transition.h"
 #include "kit/graphics/RoundedRect.h"
-#include "kit/interface/Transition.h"
 
 #include <algorithm>
 #include <cairo.h>

@@ -1,11 +1,11 @@
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 
+#include "kit/compositing/BasicAnimation.h"
+#include "kit/compositing/Compositor.h"
+#include "kit/compositing/Transaction.h"
+#include "kit/compositing/Transition.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
-#include "kit/interface/BasicAnimation.h"
-#include "kit/interface/Compositor.h"
-#include "kit/interface/Transaction.h"
-#include "kit/interface/Transition.h"
 
 #include <algorithm>
 #include <cairo.h>

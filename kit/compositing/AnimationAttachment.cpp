@@ -1,7 +1,7 @@
-#include "kit/interface/AnimationAttachment.h"
+#include "kit/compositing/AnimationAttachment.h"
 
-#include "kit/interface/PropertyAnimation.h"
-#include "kit/interface/Transition.h"
+#include "kit/compositing/PropertyAnimation.h"
+#include "kit/compositing/Transition.h"
 
 #include <cmath>
 

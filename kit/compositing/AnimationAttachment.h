@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/compositing/AnimatableValues.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/graphics/Picture.h"
-#include "kit/interface/AnimatableValues.h"
 
 #include <functional>
 #include <memory>

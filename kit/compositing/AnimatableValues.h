@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/compositing/AnimationValue.h"
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/Geometry.h"
-#include "kit/interface/AnimationValue.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "kit/interface/AnimatableValues.h"
+#include "kit/compositing/AnimatableValues.h"
 
 namespace kit {
 

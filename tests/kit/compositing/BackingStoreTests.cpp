@@ -1,4 +1,4 @@
-#include "kit/interface/BackingStore.h"
+#include "kit/compositing/BackingStore.h"
 
 #include <cairo.h>
 #include <cmath>
