@@ -128,15 +128,11 @@ const std::vector<Layer*>& Layer::drawOrder() {
     return m_drawOrder;
 }
 
-Layer& Layer::root() {
+void Layer::markChanged() {
     Layer* root = this;
     while (Layer* parent = root->compositingParent())
         root = parent;
-    return *root;
-}
-
-void Layer::markChanged() {
-    root().m_treeChanged = true;
+    root->m_treeChanged = true;
 }
 
 // Geometry and appearance

@@ -181,8 +181,6 @@ private:
     /// Notes that the tree must be composited again.
     void markChanged();
     Layer* compositingParent() const { return m_superlayer ? m_superlayer : m_maskOwner; }
-    /// The top of the tree this layer is composited in.
-    Layer& root();
     const std::vector<Layer*>& drawOrder();
     /// Draws the backing stores marked or resized, for this layer and all it shows.
     void displayTree(double scale);

@@ -86,7 +86,7 @@ private:
     std::map<std::size_t, std::shared_ptr<Tile>> m_shownTiles;
     std::vector<std::shared_ptr<Tile>> m_spareTiles;
     std::shared_ptr<ClosureTarget> m_cancelAction;
-    /// Last, so that it goes first, while the tiles its results reach still exist.
+    /// Last, so that it is gone before the tiles its results reach.
     std::unique_ptr<ThumbnailLoader> m_loader;
 };
 

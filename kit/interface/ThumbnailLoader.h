@@ -44,7 +44,8 @@ public:
     /// Decodes cell index on the worker, so it may only use what it holds itself. Reporting an error is
     /// up to it, as only it knows what it was decoding.
     using Decode = std::function<Result<PicturePtr>(std::size_t index)>;
-    /// Hears on the main thread that a cell became ready or failed, or was let go, back to idle.
+    /// Hears on the main thread that a cell became ready or failed, or was let go, back to idle. It must
+    /// not destroy the loader.
     using Changed = std::function<void(std::size_t index, const Thumbnail& thumbnail)>;
 
     /// A grid of cellCount cells, columns to a row, rowsPerScreen rows of which fill the screen. Nothing
