@@ -4,11 +4,11 @@
 //
 //   composite_benchmark [benchmark options]
 
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/interface/ImagePickerController.h"
-#include "kit/interface/Layer.h"
+#include "kit/interface/ImageSourceFolders.h"
 #include "kit/interface/NavigationBar.h"
 #include "kit/interface/TableView.h"
 #include "kit/interface/Window.h"
@@ -38,7 +38,7 @@ class HomeScreen {
 public:
     HomeScreen() {
         kit::setClock(m_clock);
-        kit::ImagePickerController::setSourceFolder(kit::ImagePickerSourceType::photoLibrary,
+        kit::ImageSourceFolders::shared().setFolder(kit::ImagePickerSourceType::photoLibrary,
                                                     kit::homeDirectory());
         m_delegate.applicationDidFinishLaunching();
         m_delegate.sendAction("loadBeachAlbum:");

@@ -1,11 +1,11 @@
 #include "ui/vlHomeController.h"
 
 #include "core/_vltPrefs.h"
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/Window.h"
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/compositing/Transition.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/interface/ActionSheet.h"
 #include "kit/interface/ActivityIndicator.h"
 #include "kit/interface/ImagePickerController.h"
 #include "kit/interface/Label.h"
-#include "kit/interface/Transition.h"
 #include "ui/vlBasicTableController.h"
 #include "ui/vltTableItem.h"
 

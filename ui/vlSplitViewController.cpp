@@ -1,6 +1,6 @@
 #include "ui/vlSplitViewController.h"
 
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 #include "ui/vlSplitImageView.h"
 #include "ui/vlSubTransitionView.h"
 

@@ -1,9 +1,9 @@
 #include "ui/vlTransitionView.h"
 
-#include "kit/interface/KeyframeAnimation.h"
-#include "kit/interface/Layer.h"
-#include "kit/interface/TimingFunction.h"
-#include "kit/interface/Transaction.h"
+#include "kit/compositing/KeyframeAnimation.h"
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/TimingFunction.h"
+#include "kit/compositing/Transaction.h"
 #include "ui/vlNavigation.h"
 
 namespace {

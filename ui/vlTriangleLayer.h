@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 
 /// The disclosure triangle of an inspector header: a translucent white triangle pointing right across
 /// the layer's bounds; turned a quarter clockwise it points down.

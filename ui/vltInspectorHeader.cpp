@@ -2,7 +2,7 @@
 
 #include "imaging/vlPreset.h"
 #include "kit/graphics/Text.h"
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 #include "kit/interface/ScrollView.h"
 #include "kit/interface/Touch.h"
 #include "ui/vlInterfaceImages.h"

@@ -8,7 +8,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/interface/ImagePickerController.h"
+#include "kit/interface/ImageSourceFolders.h"
 #include "library/vltLibrary.h"
 #include "net/vlFakeUpload.h"
 #include "ui/VelarinRozovAppDelegate.h"
@@ -88,10 +88,10 @@ kit::Result<std::string> readScript(const std::string& source) {
 /// only when one is configured.
 void configurePhotoSources() {
     using Source = kit::ImagePickerSourceType;
-    kit::ImagePickerController::setSourceFolder(Source::photoLibrary, kit::picturesDirectory());
-    kit::ImagePickerController::setSourceFolder(Source::savedPhotosAlbum,
-                                                vlFakeUpload::savedPhotosAlbumDirectory());
-    kit::ImagePickerController::setSourceFolder(Source::camera, _vltPrefs::prefs().cameraFolder());
+    kit::ImageSourceFolders& folders = kit::ImageSourceFolders::shared();
+    folders.setFolder(Source::photoLibrary, kit::picturesDirectory());
+    folders.setFolder(Source::savedPhotosAlbum, vlFakeUpload::savedPhotosAlbumDirectory());
+    folders.setFolder(Source::camera, _vltPrefs::prefs().cameraFolder());
 }
 
 std::unique_ptr<kit::DisplayBackend> openDisplay(bool headless) {

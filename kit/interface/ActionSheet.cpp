@@ -1,7 +1,7 @@
 #include "kit/interface/ActionSheet.h"
 
+#include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/Object.h"
 #include "kit/graphics/RoundedRect.h"
 #include "kit/interface/Button.h"
 
@@ -103,24 +103,6 @@ private:
     Kind m_kind;
 };
 
-/// Sends a button's tap to its sheet with the button's index.
-class ButtonAction : public Object {
-public:
-    ButtonAction(std::function<void(int)> tapped, int index) : m_tapped(std::move(tapped)), m_index(index) {}
-
-    const SelectorTable& selectors() const override {
-        static const auto table =
-            SelectorTable::of<ButtonAction>(Object::selectors(), {{"tapped", &ButtonAction::tapped}});
-        return table;
-    }
-
-private:
-    void tapped() { m_tapped(m_index); }
-
-    std::function<void(int)> m_tapped;
-    int m_index;
-};
-
 /// The dimmed cover under a sheet: it swallows the touches that miss the sheet and takes the keys,
 /// so Escape can cancel.
 class Overlay : public View {
@@ -195,8 +177,7 @@ ActionSheet::ActionSheet(std::string title, ActionSheetDelegate* delegate, std::
     for (std::size_t index = 0; index < m_buttonTitles.size(); ++index) {
         auto button = std::make_shared<SheetButton>(m_buttonTitles[index], kinds[index]);
         // Buttons hold their targets weakly, so the sheet keeps the actions that call back into it.
-        auto action =
-            std::make_shared<ButtonAction>([this](int tapped) { buttonTapped(tapped); }, int(index));
+        auto action = ClosureTarget::make("tapped", [this, index] { buttonTapped(int(index)); });
         button->addTarget(action, "tapped", ControlEvent::touchUpInside);
         addSubview(button);
         m_buttons.push_back(std::move(button));

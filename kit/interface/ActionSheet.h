@@ -14,7 +14,7 @@
 namespace kit {
 
 class Button;
-class Object;
+class ClosureTarget;
 
 /// A panel of choices that slides up from the bottom of a view over a dimmed screen: a wrapped title
 /// above full-width buttons, the destructive one first (red), then the others, the cancel one last
@@ -84,7 +84,7 @@ private:
     int m_destructiveButtonIndex = -1;
     std::shared_ptr<Label> m_titleLabel = std::make_shared<Label>();
     std::vector<std::shared_ptr<Button>> m_buttons;
-    std::vector<std::shared_ptr<Object>> m_buttonActions;
+    std::vector<std::shared_ptr<ClosureTarget>> m_buttonActions;
     /// The dimmed cover the sheet lies on while shown.
     std::shared_ptr<View> m_overlay;
     std::weak_ptr<View> m_shownIn;

@@ -1,8 +1,8 @@
 #include "kit/interface/ActivityIndicator.h"
 
-#include "kit/interface/KeyframeAnimation.h"
-#include "kit/interface/Layer.h"
-#include "kit/interface/Transaction.h"
+#include "kit/compositing/KeyframeAnimation.h"
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/Transaction.h"
 
 #include <cairo.h>
 #include <cmath>

@@ -147,7 +147,7 @@ std::shared_ptr<View> BarButtonItem::view() {
         m_button->setFont(Font::boldSystem(12));
         m_button->setTitleShadowColor(Color{0, 0, 0, 0.5}, ControlState::normal);
         m_button->setTitleColor(Color{1, 1, 1, 0.4}, ControlState::disabled);
-        m_button->addTarget(weak_from_this(), "tapped", ControlEvent::touchUpInside);
+        m_button->addTarget(m_buttonAction, "tapped", ControlEvent::touchUpInside);
         configureButton();
     }
     return m_button;
@@ -160,14 +160,10 @@ Size BarButtonItem::preferredSize() {
     return Size{std::max(fitted.width, buttonHeight + 10), buttonHeight};
 }
 
-const SelectorTable& BarButtonItem::selectors() const {
-    static const auto table =
-        SelectorTable::of<BarButtonItem>(Object::selectors(), {{"tapped", &BarButtonItem::tapped}});
-    return table;
-}
-
 void BarButtonItem::tapped() {
-    m_action.send(shared_from_this());
+    // The item goes with the action as its argument, which also keeps it while the target runs.
+    if (auto self = weak_from_this().lock())
+        m_action.send(self);
 }
 
 void BarButtonItem::resized() {

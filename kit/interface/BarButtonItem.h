@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Object.h"
 #include "kit/graphics/Picture.h"
 #include "kit/interface/Button.h"
@@ -55,8 +56,6 @@ public:
     /// a little wider than high) by buttonHeight.
     Size preferredSize();
 
-    const SelectorTable& selectors() const override;
-
 private:
     void tapped();
     /// Updates the button and has the bar holding it place it again.
@@ -70,6 +69,7 @@ private:
     bool m_enabled = true;
     TargetAction m_action;
     std::shared_ptr<Button> m_button;
+    std::shared_ptr<ClosureTarget> m_buttonAction = ClosureTarget::make("tapped", [this] { tapped(); });
 };
 
 } // namespace kit

@@ -1,10 +1,8 @@
 #include "kit/interface/ImagePickerController.h"
 
+#include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/Object.h"
-#include "kit/foundation/RunLoop.h"
-#include "kit/foundation/WorkQueue.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/graphics/ImageCodec.h"
 #include "kit/graphics/Picture.h"
@@ -13,15 +11,12 @@
 #include "kit/interface/NavigationBar.h"
 #include "kit/interface/NavigationItem.h"
 #include "kit/interface/ScrollView.h"
-#include "kit/interface/ScrollViewDelegate.h"
 #include "kit/interface/Touch.h"
 
 #include <algorithm>
-#include <array>
 #include <cairo.h>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 #include <sys/stat.h>
 
 namespace kit {
@@ -34,21 +29,10 @@ constexpr double thumbnailScale = 2;
 const Color placeholderColor{0.6, 0.6, 0.62, 1};
 const Color failedColor{0.18, 0.18, 0.2, 1};
 constexpr double pitch = ImagePickerController::tileSize + ImagePickerController::tileGap;
-/// How far from the screen, in screens, thumbnails are decoded, and how far they are kept once loaded.
-constexpr double decodedScreens = 2;
-constexpr double keptScreens = 5;
+
+using Rows = ThumbnailLoader::Rows;
 
 /// The grid rows that reach into [top, bottom), of rowCount.
-struct Rows {
-    std::size_t first = 0, end = 0;
-
-    bool contains(std::size_t row) const { return row >= first && row < end; }
-    /// How many rows row is from these; 0 inside them.
-    std::size_t distance(std::size_t row) const {
-        return row < first ? first - row : row >= end ? row + 1 - end : 0;
-    }
-};
-
 Rows rowsBetween(double top, double bottom, std::size_t rowCount) {
     double gap = ImagePickerController::tileGap, size = ImagePickerController::tileSize;
     // Row r covers [gap + r * pitch, gap + r * pitch + size).
@@ -68,16 +52,6 @@ Rect tileFrame(std::size_t index) {
     return Rect(ImagePickerController::tileGap + double(index % columns) * pitch,
                 ImagePickerController::tileGap + double(index / columns) * pitch,
                 ImagePickerController::tileSize, ImagePickerController::tileSize);
-}
-
-std::mutex& foldersMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::array<std::optional<std::string>, 3>& folders() {
-    static std::array<std::optional<std::string>, 3> configured;
-    return configured;
 }
 
 std::string sourceTitle(ImagePickerSourceType source) {
@@ -125,7 +99,7 @@ std::vector<std::string> listImageFiles(const std::optional<std::string>& folder
 }
 
 /// The photo at path decoded at the smallest scale that still fills a tile, cropped to the middle
-/// square and scaled to the tile's pixels. Runs on the worker.
+/// square and scaled to the tile's pixels.
 Result<ImagePtr> makeThumbnail(const std::string& path) {
     int side = int(ImagePickerController::tileSize * thumbnailScale);
     auto decoded = decodeImageFile(path, Size{double(side), double(side)});
@@ -144,6 +118,16 @@ Result<ImagePtr> makeThumbnail(const std::string& path) {
     return Image::create(side, side, std::move(pixels));
 }
 
+/// The thumbnail of the photo at path as the tiles show it; a failure is logged. Runs on the worker.
+Result<PicturePtr> makeThumbnailPicture(const std::string& path) {
+    Result<ImagePtr> image = makeThumbnail(path);
+    Result<PicturePtr> picture =
+        image ? Picture::fromImage(*image.value(), thumbnailScale) : Result<PicturePtr>(image.error());
+    if (!picture)
+        log("ImagePickerController: no thumbnail for " + path + ": " + picture.error().describe());
+    return picture;
+}
+
 /// Checks that the file is a photo that decodes; the smallest scale is enough to find corrupt data.
 Result<void> checkDecodes(const std::string& path) {
     auto decoded = decodeImageFile(path, Size{1, 1});
@@ -152,31 +136,13 @@ Result<void> checkDecodes(const std::string& path) {
     return {};
 }
 
-/// Sends the Cancel button's taps to the picker.
-class CancelAction : public Object {
-public:
-    explicit CancelAction(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
-
-    const SelectorTable& selectors() const override {
-        static const auto table =
-            SelectorTable::of<CancelAction>(Object::selectors(), {{"cancel", &CancelAction::cancel}});
-        return table;
-    }
-
-private:
-    void cancel() { m_cancel(); }
-
-    std::function<void()> m_cancel;
-};
-
 } // namespace
 
 /// The scrolling grid: it takes the touches that land on its tiles, tells a tap from a drag, and says
 /// when it scrolls.
 class ImagePickerController::Grid : public ScrollView {
 public:
-    explicit Grid(const Rect& frame) : ScrollView(frame) { setDelegate(&m_relay); }
-    ~Grid() override { setDelegate(nullptr); }
+    using ScrollView::ScrollView;
 
     /// Called with a tap's location in content coordinates; cleared when the picker goes.
     std::function<void(Point)> tapped;
@@ -192,20 +158,11 @@ public:
             tap(touches.front()->locationInView(this));
     }
 
-private:
-    class ScrollRelay final : public ScrollViewDelegate {
-    public:
-        explicit ScrollRelay(Grid& grid) : m_grid(grid) {}
-        void scrollViewDidScroll(ScrollView&) override {
-            if (m_grid.scrolled)
-                m_grid.scrolled();
-        }
-
-    private:
-        Grid& m_grid;
-    };
-
-    ScrollRelay m_relay{*this};
+protected:
+    void didScroll() override {
+        if (scrolled)
+            scrolled();
+    }
 };
 
 /// One thumbnail on screen: grey until it is ready, then the picture; dark with a cross when it failed.
@@ -213,7 +170,7 @@ class ImagePickerController::Tile : public View {
 public:
     Tile() { setUserInteractionEnabled(false); }
 
-    void show(const Thumbnail& thumbnail) {
+    void show(const ThumbnailLoader::Thumbnail& thumbnail) {
         m_failed = thumbnail.state == ThumbnailState::failed;
         m_picture = thumbnail.picture;
         setBackgroundColor(m_failed ? failedColor : placeholderColor);
@@ -250,26 +207,14 @@ private:
     PicturePtr m_picture;
 };
 
-void ImagePickerController::setSourceFolder(ImagePickerSourceType source, std::optional<std::string> folder) {
-    std::lock_guard lock(foldersMutex());
-    folders().at(std::size_t(source)) = std::move(folder);
-}
-
-std::optional<std::string> ImagePickerController::sourceFolder(ImagePickerSourceType source) {
-    std::lock_guard lock(foldersMutex());
-    return folders().at(std::size_t(source));
-}
-
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) {
-    std::optional<std::string> folder = sourceFolder(source);
-    return folder && isDirectory(*folder);
+    return ImageSourceFolders::shared().isAvailable(source);
 }
 
 ImagePickerController::ImagePickerController(ImagePickerSourceType source, ImagePickerDelegate* delegate)
     : m_sourceType(source), m_delegate(delegate) {}
 
 ImagePickerController::~ImagePickerController() {
-    *m_gone = true;
     // The view may stay on screen a little longer; its taps must not reach a picker that is gone.
     if (m_grid) {
         m_grid->tapped = nullptr;
@@ -287,13 +232,13 @@ const std::shared_ptr<View>& ImagePickerController::view() {
 
 std::vector<std::string> ImagePickerController::files() const {
     if (!m_files)
-        m_files = listImageFiles(sourceFolder(m_sourceType));
+        m_files = listImageFiles(ImageSourceFolders::shared().folder(m_sourceType));
     return *m_files;
 }
 
 ImagePickerController::ThumbnailState ImagePickerController::thumbnailState(std::size_t index) const {
-    if (index < m_thumbnails.size())
-        return m_thumbnails[index].state;
+    if (m_loader && index < m_loader->cellCount())
+        return m_loader->thumbnail(index).state;
     return index < files().size() ? ThumbnailState::idle : ThumbnailState::failed;
 }
 
@@ -315,7 +260,7 @@ void ImagePickerController::makeView() {
     auto bar = std::make_shared<NavigationBar>(Rect(0, 0, screenSize.width, NavigationBar::height));
     bar->setStyle(NavigationBar::Style::black);
     auto item = std::make_shared<NavigationItem>(sourceTitle(m_sourceType));
-    m_cancelAction = std::make_shared<CancelAction>([this] { cancelTapped(); });
+    m_cancelAction = ClosureTarget::make("cancel", [this] { cancelTapped(); });
     item->setRightBarButtonItem(
         BarButtonItem::withSystemItem(BarButtonItem::SystemItem::cancel, m_cancelAction, "cancel"));
     bar->pushItem(item, false);
@@ -326,9 +271,9 @@ void ImagePickerController::makeView() {
     m_grid->setAlwaysBounceVertical(true);
     m_grid->tapped = [this](Point location) { tapped(location); };
 
-    m_thumbnails.resize(files().size());
-    m_grid->setContentSize(Size{screenSize.width, tileGap + double(rowsFor(m_thumbnails.size())) * pitch});
-    if (m_thumbnails.empty()) {
+    std::size_t tiles = files().size();
+    m_grid->setContentSize(Size{screenSize.width, tileGap + double(rowsFor(tiles)) * pitch});
+    if (tiles == 0) {
         auto empty = std::make_shared<Label>(Rect(0, 0, screenSize.width, 60));
         empty->setText("No Photos");
         empty->setFont(Font::boldSystem(20));
@@ -343,22 +288,27 @@ void ImagePickerController::makeView() {
 }
 
 void ImagePickerController::startDecoding() {
-    if (m_thumbnails.empty())
+    if (m_files->empty())
         return;
-    m_decoder = std::make_unique<WorkQueue>();
+    m_loader = std::make_unique<ThumbnailLoader>(
+        m_files->size(), columns, m_grid->bounds().size.height / pitch,
+        [files = *m_files](std::size_t index) { return makeThumbnailPicture(files[index]); },
+        [this](std::size_t index, const ThumbnailLoader::Thumbnail& thumbnail) {
+            refreshTile(index, thumbnail);
+        });
     m_grid->scrolled = [this] { gridScrolled(); };
     gridScrolled();
 }
 
 void ImagePickerController::gridScrolled() {
-    placeTiles();
-    updateThumbnails();
+    Rect visible = m_grid->bounds();
+    Rows shown = rowsBetween(visible.minY(), visible.maxY(), rowsFor(m_files->size()));
+    placeTiles(shown);
+    m_loader->setVisibleRows(shown);
 }
 
-void ImagePickerController::placeTiles() {
-    Rect visible = m_grid->bounds();
-    Rows rows = rowsBetween(visible.minY(), visible.maxY(), rowsFor(m_thumbnails.size()));
-    std::size_t first = rows.first * columns, end = std::min(rows.end * columns, m_thumbnails.size());
+void ImagePickerController::placeTiles(Rows rows) {
+    std::size_t first = rows.first * columns, end = std::min(rows.end * columns, m_files->size());
     // Tiles go to the spares first, so that the rows coming on screen can have them.
     for (auto shown = m_shownTiles.begin(); shown != m_shownTiles.end();) {
         if (shown->first >= first && shown->first < end) {
@@ -366,7 +316,7 @@ void ImagePickerController::placeTiles() {
             continue;
         }
         shown->second->removeFromSuperview();
-        shown->second->show(Thumbnail{}); // so that a spare holds no picture
+        shown->second->show(ThumbnailLoader::Thumbnail{}); // so that a spare holds no picture
         m_spareTiles.push_back(std::move(shown->second));
         shown = m_shownTiles.erase(shown);
     }
@@ -381,87 +331,16 @@ void ImagePickerController::placeTiles() {
             m_spareTiles.pop_back();
         }
         tile->setFrame(tileFrame(index));
-        tile->show(m_thumbnails[index]);
+        tile->show(m_loader->thumbnail(index));
         // Below the scroll indicators.
         m_grid->insertSubview(tile, 0);
         m_shownTiles[index] = std::move(tile);
     }
 }
 
-void ImagePickerController::updateThumbnails() {
-    Rect visible = m_grid->bounds();
-    double screen = visible.size.height;
-    std::size_t rowCount = rowsFor(m_thumbnails.size());
-    Rows shown = rowsBetween(visible.minY(), visible.maxY(), rowCount);
-    Rows decoded = rowsBetween(visible.minY() - decodedScreens * screen,
-                               visible.maxY() + decodedScreens * screen, rowCount);
-    Rows kept =
-        rowsBetween(visible.minY() - keptScreens * screen, visible.maxY() + keptScreens * screen, rowCount);
-
-    std::vector<std::size_t> wanted;
-    for (std::size_t index = 0; index < m_thumbnails.size(); ++index) {
-        std::size_t row = index / columns;
-        ThumbnailState state = m_thumbnails[index].state;
-        // A decode left queued out of reach would hold up those the screen now needs.
-        if ((state == ThumbnailState::loading && !decoded.contains(row)) ||
-            (state == ThumbnailState::ready && !kept.contains(row)))
-            unload(index);
-        else if (state == ThumbnailState::idle && decoded.contains(row))
-            wanted.push_back(index);
-    }
-    std::stable_sort(wanted.begin(), wanted.end(), [&](std::size_t a, std::size_t b) {
-        return shown.distance(a / columns) < shown.distance(b / columns);
-    });
-    for (std::size_t index : wanted)
-        decode(index);
-}
-
-void ImagePickerController::decode(std::size_t index) {
-    Thumbnail& thumbnail = m_thumbnails[index];
-    thumbnail.state = ThumbnailState::loading;
-    thumbnail.abandoned = std::make_shared<std::atomic<bool>>(false);
-    // Each task gets its own copy of what it reads, and hands back an immutable image.
-    m_decoder->submit(
-        [gone = m_gone, abandoned = thumbnail.abandoned, path = m_files->at(index), index, this] {
-            if (*gone || *abandoned)
-                return;
-            Result<ImagePtr> image = makeThumbnail(path);
-            RunLoop::main().post([gone, abandoned, index, this, image = std::move(image)] {
-                // Checked on the main thread, where the picker is destroyed and decodes are abandoned: while
-                // not gone, the picker is alive; while not abandoned, this result is still wanted.
-                if (!*gone && !*abandoned)
-                    thumbnailDecoded(index, image);
-            });
-        });
-}
-
-void ImagePickerController::unload(std::size_t index) {
-    Thumbnail& thumbnail = m_thumbnails[index];
-    if (thumbnail.abandoned)
-        *thumbnail.abandoned = true;
-    thumbnail = Thumbnail{};
-    refreshTile(index);
-}
-
-void ImagePickerController::thumbnailDecoded(std::size_t index, const Result<ImagePtr>& image) {
-    Thumbnail& thumbnail = m_thumbnails.at(index);
-    thumbnail.abandoned.reset();
-    Result<PicturePtr> picture =
-        image ? Picture::fromImage(*image.value(), thumbnailScale) : Result<PicturePtr>(image.error());
-    if (picture) {
-        thumbnail.state = ThumbnailState::ready;
-        thumbnail.picture = picture.value();
-    } else {
-        log("ImagePickerController: no thumbnail for " + m_files->at(index) + ": " +
-            picture.error().describe());
-        thumbnail.state = ThumbnailState::failed;
-    }
-    refreshTile(index);
-}
-
-void ImagePickerController::refreshTile(std::size_t index) {
+void ImagePickerController::refreshTile(std::size_t index, const ThumbnailLoader::Thumbnail& thumbnail) {
     if (auto shown = m_shownTiles.find(index); shown != m_shownTiles.end())
-        shown->second->show(m_thumbnails[index]);
+        shown->second->show(thumbnail);
 }
 
 void ImagePickerController::tapped(Point location) {
@@ -470,11 +349,11 @@ void ImagePickerController::tapped(Point location) {
     if (column < 0 || column >= columns || row < 0)
         return;
     std::size_t index = std::size_t(row) * columns + std::size_t(column);
-    if (index >= m_thumbnails.size() || !tileFrame(index).contains(location))
+    if (index >= m_files->size() || !tileFrame(index).contains(location))
         return;
     // A copy: the delegate may destroy the picker and its list while it still uses the path.
     std::string path = m_files->at(index);
-    if (m_thumbnails[index].state == ThumbnailState::failed) {
+    if (thumbnailState(index) == ThumbnailState::failed) {
         log("ImagePickerController: refused " + path + ": it does not decode");
         return;
     }

@@ -1,6 +1,6 @@
 #include "kit/interface/ImageView.h"
 
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 
 namespace kit {
 

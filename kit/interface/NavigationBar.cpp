@@ -1,8 +1,9 @@
 #include "kit/interface/NavigationBar.h"
 
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/Transition.h"
+#include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Log.h"
-#include "kit/interface/Layer.h"
-#include "kit/interface/Transition.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -15,23 +16,6 @@ constexpr double sideMargin = 5;
 /// Room kept between the title and the buttons.
 constexpr double titleGap = 8;
 constexpr double slideDuration = 0.3;
-
-/// Pops the bar's top item when its back button is tapped.
-class BackAction : public Object {
-public:
-    explicit BackAction(NavigationBar& bar) : m_bar(bar) {}
-
-    const SelectorTable& selectors() const override {
-        static const auto table =
-            SelectorTable::of<BackAction>(Object::selectors(), {{"back", &BackAction::back}});
-        return table;
-    }
-
-private:
-    void back() { m_bar.popItem(true); }
-
-    NavigationBar& m_bar;
-};
 
 Color mix(const Color& color, const Color& other, double amount) {
     return Color{color.red + (other.red - color.red) * amount,
@@ -48,7 +32,7 @@ void addStop(cairo_pattern_t* pattern, double offset, const Color& color) {
 NavigationBar::NavigationBar() : NavigationBar(Rect(0, 0, 480, height)) {}
 
 NavigationBar::NavigationBar(const Rect& frame)
-    : View(frame), m_backAction(std::make_shared<BackAction>(*this)) {
+    : View(frame), m_backAction(ClosureTarget::make("back", [this] { popItem(true); })) {
     m_titleLabel->setFont(Font::boldSystem(20));
     m_titleLabel->setTextColor(Color{1, 1, 1, 1});
     m_titleLabel->setShadowColor(Color{0, 0, 0, 0.6});

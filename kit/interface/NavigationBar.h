@@ -13,6 +13,8 @@
 
 namespace kit {
 
+class ClosureTarget;
+
 /// The bar across the top of a screen, showing a stack of navigation items: the top item's title
 /// centred (truncated between the side buttons), its left item or else a back button titled after
 /// the item below, and its right item. The buttons are the bar's direct subviews.
@@ -74,7 +76,7 @@ private:
     std::vector<std::shared_ptr<NavigationItem>> m_items;
     std::shared_ptr<Label> m_titleLabel = std::make_shared<Label>();
     std::shared_ptr<BarButtonItem> m_backButton = std::make_shared<BarButtonItem>();
-    std::shared_ptr<Object> m_backAction;
+    std::shared_ptr<ClosureTarget> m_backAction;
     /// The side items and the title (or title view) now in the bar.
     std::shared_ptr<BarButtonItem> m_left;
     std::shared_ptr<BarButtonItem> m_right;

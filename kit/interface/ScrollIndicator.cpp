@@ -1,8 +1,8 @@
 #include "kit/interface/ScrollIndicator.h"
 
-#include "kit/interface/BasicAnimation.h"
-#include "kit/interface/Layer.h"
-#include "kit/interface/Transaction.h"
+#include "kit/compositing/BasicAnimation.h"
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/Transaction.h"
 
 #include <algorithm>
 #include <limits>

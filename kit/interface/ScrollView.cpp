@@ -1,9 +1,9 @@
 #include "kit/interface/ScrollView.h"
 
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/TimingFunction.h"
 #include "kit/foundation/Clock.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/ScrollViewDelegate.h"
-#include "kit/interface/TimingFunction.h"
 #include "kit/interface/Touch.h"
 
 #include <algorithm>
@@ -125,7 +125,7 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
     Point target{
         axis(offset.x, rect.minX(), rect.maxX(), m_contentInset.left, m_contentInset.right, size.width),
         axis(offset.y, rect.minY(), rect.maxY(), m_contentInset.top, m_contentInset.bottom, size.height)};
-    setContentOffset(clamped(target), animated);
+    setContentOffset(clampedContentOffset(target), animated);
 }
 
 void ScrollView::scrollByWheel(double dx, double dy) {
@@ -137,7 +137,7 @@ void ScrollView::scrollByWheel(double dx, double dy) {
         offset.x -= dx;
     if (canScrollVertically())
         offset.y -= dy;
-    moveTo(clamped(offset));
+    moveTo(clampedContentOffset(offset));
 }
 
 // Following a finger
@@ -239,7 +239,7 @@ Point ScrollView::pageTarget(Point velocity) const {
         target.x = targetPage(offset.x / size.width, m_dragStartPage.x, velocity.x) * size.width;
     if (canScrollVertically() && size.height > 0)
         target.y = targetPage(offset.y / size.height, m_dragStartPage.y, velocity.y) * size.height;
-    return clamped(target);
+    return clampedContentOffset(target);
 }
 
 void ScrollView::release(Point velocity) {
@@ -248,7 +248,7 @@ void ScrollView::release(Point velocity) {
         velocity.x = 0;
     if (!canScrollVertically())
         velocity.y = 0;
-    Point target = m_pagingEnabled ? pageTarget(velocity) : clamped(offset);
+    Point target = m_pagingEnabled ? pageTarget(velocity) : clampedContentOffset(offset);
     bool glides = !m_pagingEnabled && target == offset && std::hypot(velocity.x, velocity.y) > restingSpeed;
     bool willDecelerate = glides || target != offset;
     if (m_delegate)
@@ -301,7 +301,7 @@ void ScrollView::step() {
 void ScrollView::decelerate(double elapsed) {
     Point offset = contentOffset();
     Point next{offset.x + m_velocity.x * elapsed, offset.y + m_velocity.y * elapsed};
-    Point inside = clamped(next);
+    Point inside = clampedContentOffset(next);
     double decay = std::pow(decelerationPerMillisecond, elapsed * 1000);
     // Past an edge the content brakes hard, when it bounces, and stops dead when it does not.
     double edgeDecay = m_bounces ? std::pow(edgeDecelerationPerSecond, elapsed) : 0;
@@ -310,8 +310,8 @@ void ScrollView::decelerate(double elapsed) {
     moveTo(m_bounces ? next : inside);
     if (std::hypot(m_velocity.x, m_velocity.y) >= restingSpeed)
         return;
-    if (contentOffset() != clamped(contentOffset())) {
-        glideTo(clamped(contentOffset()), Motion::settling);
+    if (contentOffset() != clampedContentOffset(contentOffset())) {
+        glideTo(clampedContentOffset(contentOffset()), Motion::settling);
         return;
     }
     stopMotion();
@@ -340,11 +340,12 @@ void ScrollView::moveTo(Point offset) {
         return;
     setBounds(Rect(offset, bounds().size));
     showIndicators();
+    didScroll();
     if (m_delegate)
         m_delegate->scrollViewDidScroll(*this);
 }
 
-Point ScrollView::clamped(Point offset) const {
+Point ScrollView::clampedContentOffset(Point offset) const {
     Point minimum = minimumContentOffset();
     Point maximum = maximumContentOffset();
     return Point{clampedTo(offset.x, minimum.x, maximum.x), clampedTo(offset.y, minimum.y, maximum.y)};

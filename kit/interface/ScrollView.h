@@ -102,6 +102,13 @@ public:
 
     void setFrame(const Rect& frame) override;
 
+protected:
+    /// Called whenever the content offset changes, before the delegate hears of it; does nothing unless
+    /// overridden.
+    virtual void didScroll() {}
+    /// The offset nearest to offset within the range the content rests in.
+    Point clampedContentOffset(Point offset) const;
+
 private:
     /// How the content moves without a finger: gliding after a flick, easing to a target after a
     /// release (a page, or back inside the edges), or easing to a target that was asked for.
@@ -113,7 +120,6 @@ private:
     };
 
     void moveTo(Point offset);
-    Point clamped(Point offset) const;
     /// The offset a drag to offset shows: past the edges with resistance, or held at them.
     Point resisted(Point offset) const;
     bool canScrollHorizontally() const;

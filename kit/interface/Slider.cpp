@@ -2,9 +2,9 @@
 
 #include "kit/graphics/RoundedRect.h"
 
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/Transaction.h"
 #include "kit/interface/Touch.h"
-#include "kit/interface/Transaction.h"
 
 #include <algorithm>
 #include <cairo.h>

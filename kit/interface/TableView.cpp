@@ -30,7 +30,6 @@ TableView::TableView(const Rect& frame, Style style)
       m_sectionHeaderHeight(style == Style::grouped ? groupedSectionSpacing : 0),
       m_sectionFooterHeight(style == Style::grouped ? groupedSectionSpacing : 0) {
     setBackgroundColor(style == Style::grouped ? Color{0, 0, 0, 0} : Color{1, 1, 1, 1});
-    ScrollView::setDelegate(&m_scrollRelay);
 }
 
 TableView::~TableView() {
@@ -45,6 +44,7 @@ void TableView::setDataSource(TableViewDataSource* dataSource) {
 
 void TableView::setDelegate(TableViewDelegate* delegate) {
     m_delegate = delegate;
+    ScrollView::setDelegate(delegate);
     m_needsReload = true;
     setNeedsLayout();
 }
@@ -110,9 +110,7 @@ void TableView::measure() {
     updateContentSize();
     // Keep the offset in the new range, unless the content is being pulled past its edge.
     Point offset = contentOffset();
-    Point minimum = minimumContentOffset();
-    Point maximum = maximumContentOffset();
-    Point inRange{std::clamp(offset.x, minimum.x, maximum.x), std::clamp(offset.y, minimum.y, maximum.y)};
+    Point inRange = clampedContentOffset(offset);
     if (inRange != offset && !isDragging() && !isDecelerating())
         setContentOffset(inRange);
     tile();
@@ -379,30 +377,8 @@ void TableView::selectByTouch(IndexPath indexPath) {
 
 // Scrolling
 
-void TableView::ScrollRelay::scrollViewDidScroll(ScrollView&) {
-    m_table.tile();
-    if (m_table.m_delegate)
-        m_table.m_delegate->scrollViewDidScroll(m_table);
-}
-
-void TableView::ScrollRelay::scrollViewWillBeginDragging(ScrollView&) {
-    if (m_table.m_delegate)
-        m_table.m_delegate->scrollViewWillBeginDragging(m_table);
-}
-
-void TableView::ScrollRelay::scrollViewDidEndDragging(ScrollView&, bool willDecelerate) {
-    if (m_table.m_delegate)
-        m_table.m_delegate->scrollViewDidEndDragging(m_table, willDecelerate);
-}
-
-void TableView::ScrollRelay::scrollViewDidEndDecelerating(ScrollView&) {
-    if (m_table.m_delegate)
-        m_table.m_delegate->scrollViewDidEndDecelerating(m_table);
-}
-
-void TableView::ScrollRelay::scrollViewDidEndScrollingAnimation(ScrollView&) {
-    if (m_table.m_delegate)
-        m_table.m_delegate->scrollViewDidEndScrollingAnimation(m_table);
+void TableView::didScroll() {
+    tile();
 }
 
 } // namespace kit

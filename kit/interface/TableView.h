@@ -3,7 +3,6 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/interface/IndexPath.h"
 #include "kit/interface/ScrollView.h"
-#include "kit/interface/ScrollViewDelegate.h"
 #include "kit/interface/TableViewCell.h"
 
 #include <map>
@@ -46,7 +45,7 @@ public:
     /// Not owned; the data is loaded again on the next layout.
     void setDataSource(TableViewDataSource* dataSource);
     TableViewDelegate* delegate() const { return m_delegate; }
-    /// Not owned; also hears the scrolling. The data is loaded again on the next layout.
+    /// Not owned; it is also the scroll view's delegate. The data is loaded again on the next layout.
     void setDelegate(TableViewDelegate* delegate);
 
     /// The height of rows whose delegate does not say otherwise; 44 unless set.
@@ -100,23 +99,10 @@ public:
 
 protected:
     void layoutSubviews() override;
+    /// Tiles, before the delegate hears of the scroll.
+    void didScroll() override;
 
 private:
-    /// The scroll view's delegate: tiles on every scroll, then passes the callbacks to the table's
-    /// delegate.
-    class ScrollRelay final : public ScrollViewDelegate {
-    public:
-        explicit ScrollRelay(TableView& table) : m_table(table) {}
-        void scrollViewDidScroll(ScrollView&) override;
-        void scrollViewWillBeginDragging(ScrollView&) override;
-        void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) override;
-        void scrollViewDidEndDecelerating(ScrollView&) override;
-        void scrollViewDidEndScrollingAnimation(ScrollView&) override;
-
-    private:
-        TableView& m_table;
-    };
-
     /// Where a section lies, in content coordinates.
     struct Section {
         double top = 0;
@@ -152,7 +138,6 @@ private:
     Style m_style;
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_delegate = nullptr;
-    ScrollRelay m_scrollRelay{*this};
     double m_rowHeight = defaultRowHeight;
     double m_sectionHeaderHeight;
     double m_sectionFooterHeight;

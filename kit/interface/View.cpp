@@ -1,8 +1,8 @@
 #include "kit/interface/View.h"
 
+#include "kit/compositing/BasicAnimation.h"
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/interface/BasicAnimation.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/Window.h"
 
 #include <algorithm>

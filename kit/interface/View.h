@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/compositing/AnimationValue.h"
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
-#include "kit/interface/AnimationValue.h"
 #include "kit/interface/Responder.h"
 
 #include <functional>

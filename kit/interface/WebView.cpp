@@ -1,10 +1,10 @@
 #include "kit/interface/WebView.h"
 
+#include "kit/compositing/Layer.h"
+#include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/Object.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/interface/Layer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,24 +25,6 @@ constexpr double buttonWidth = 200;
 constexpr double buttonHeight = 44;
 constexpr double buttonGap = 24;
 
-/// Opens the browser when the button is tapped.
-class OpenAction : public Object {
-public:
-    explicit OpenAction(const WebView& view) : m_view(view) {}
-
-    const SelectorTable& selectors() const override {
-        static const auto table =
-            SelectorTable::of<OpenAction>(Object::selectors(), {{"open", &OpenAction::open}});
-        return table;
-    }
-
-private:
-    // The error was logged; a page has nowhere else to show it.
-    void open() { (void)m_view.openInBrowser(); }
-
-    const WebView& m_view;
-};
-
 WebView::Launcher& launcher() {
     static WebView::Launcher current = WebView::spawnProgram;
     return current;
@@ -62,7 +44,9 @@ bool isBrowsable(const std::string& url) {
 
 } // namespace
 
-WebView::WebView(const Rect& frame) : View(frame), m_openAction(std::make_shared<OpenAction>(*this)) {
+// A failure to open the browser is logged; a page has nowhere else to show it.
+WebView::WebView(const Rect& frame)
+    : View(frame), m_openAction(ClosureTarget::make("open", [this] { (void)openInBrowser(); })) {
     setBackgroundColor(Color{1, 1, 1, 1});
     setClipsToBounds(true);
     m_addressLabel->setFont(Font::system(15));

@@ -14,7 +14,7 @@
 
 namespace kit {
 
-class Object;
+class ClosureTarget;
 
 /// Stands in for a browser page: a white page that shows the address it was asked to load, with an
 /// "Open in Browser" button that hands the address to the desktop's browser. Loads report to the
@@ -73,7 +73,7 @@ private:
     bool m_scalesPageToFit = false;
     std::shared_ptr<Label> m_addressLabel = std::make_shared<Label>();
     std::shared_ptr<Button> m_openButton = std::make_shared<Button>();
-    std::shared_ptr<Object> m_openAction;
+    std::shared_ptr<ClosureTarget> m_openAction;
 };
 
 } // namespace kit

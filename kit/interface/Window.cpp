@@ -1,7 +1,7 @@
 #include "kit/interface/Window.h"
 
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/Clock.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/TouchEvent.h"
 
 #include <cairo.h>

@@ -1,11 +1,12 @@
 #include "core/_vltPrefs.h"
+#include "kit/compositing/Layer.h"
 #include "kit/display/Frame.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/interface/ActionSheet.h"
 #include "kit/interface/Button.h"
-#include "kit/interface/Layer.h"
+#include "kit/interface/ImageSourceFolders.h"
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"
 #include "library/vltTrash.h"
@@ -33,10 +34,10 @@ class HomeScreenTest : public testing::Test {
 protected:
     void SetUp() override {
         kit::setClock(clock);
-        kit::ImagePickerController::setSourceFolder(Source::photoLibrary, pictures.path());
-        kit::ImagePickerController::setSourceFolder(Source::savedPhotosAlbum,
-                                                    pictures.path() + "/Saved Photos");
-        kit::ImagePickerController::setSourceFolder(Source::camera, std::nullopt);
+        kit::ImageSourceFolders& folders = kit::ImageSourceFolders::shared();
+        folders.setFolder(Source::photoLibrary, pictures.path());
+        folders.setFolder(Source::savedPhotosAlbum, pictures.path() + "/Saved Photos");
+        folders.setFolder(Source::camera, std::nullopt);
         delegate.applicationDidFinishLaunching();
         settle();
     }
@@ -166,7 +167,7 @@ TEST_F(HomeScreenTest, SourceRowsFollowTheirFolders) {
     home()->reloadTable();
     EXPECT_EQ(indexPathOf("Import from Roll"), (kit::IndexPath{1, 2}));
 
-    kit::ImagePickerController::setSourceFolder(Source::photoLibrary, pictures.path() + "/gone");
+    kit::ImageSourceFolders::shared().setFolder(Source::photoLibrary, pictures.path() + "/gone");
     home()->reloadTable();
     EXPECT_FALSE(indexPathOf("Import from Gallery"));
     EXPECT_EQ(indexPathOf("Take Photo"), (kit::IndexPath{1, 0})) << "the camera row is always listed";

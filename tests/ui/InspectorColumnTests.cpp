@@ -1,6 +1,6 @@
 #include "imaging/vlPreset.h"
 #include "imaging/vltCurvesChannel.h"
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 #include "ui/vlItemController.h"
 #include "ui/vlTriangleLayer.h"
 #include "ui/vltCurvesView.h"

@@ -1,7 +1,7 @@
-#include "kit/interface/Animation.h"
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Animation.h"
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/TimingFunction.h"
 #include "kit/interface/NavigationBar.h"
-#include "kit/interface/TimingFunction.h"
 #include "ui/vlNavigation.h"
 #include "ui/vlSplitImageView.h"
 #include "ui/vlSplitViewController.h"
@@ -9,7 +9,7 @@
 #include "ui/vlTransitionView.h"
 
 #include "UiTestSupport.h"
-#include "tests/kit/interface/LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <algorithm>

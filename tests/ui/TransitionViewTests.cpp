@@ -1,5 +1,5 @@
+#include "kit/compositing/Layer.h"
 #include "kit/graphics/Picture.h"
-#include "kit/interface/Layer.h"
 #include "ui/vlGradientView.h"
 #include "ui/vlLeftSubTransitionView.h"
 #include "ui/vlSplitImageView.h"
@@ -9,7 +9,7 @@
 #include "ui/vlView.h"
 
 #include "UiTestSupport.h"
-#include "tests/kit/interface/LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <cairo.h>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/interface/Button.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/NavigationBar.h"
 #include "kit/interface/Touch.h"
 #include "kit/interface/Window.h"

@@ -1,10 +1,10 @@
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/Object.h"
 #include "kit/interface/ActionSheet.h"
 #include "kit/interface/Button.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>

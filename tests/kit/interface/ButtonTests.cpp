@@ -1,12 +1,13 @@
+#include "kit/compositing/Layer.h"
+#include "kit/foundation/ClosureTarget.h"
 #include "kit/foundation/Object.h"
 #include "kit/graphics/Text.h"
 #include "kit/interface/Button.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/StretchablePicture.h"
 #include "kit/interface/Window.h"
 
 #include "ControlTestSupport.h"
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <cmath>
 #include <functional>
@@ -121,6 +122,22 @@ TEST_F(ButtonTest, DisabledOrForgottenTargetsGetNothing) {
     finger(Touch::Phase::began, {140, 120});
     finger(Touch::Phase::ended, {140, 120});
     EXPECT_FALSE(button->isTracking());
+}
+
+TEST_F(ButtonTest, AClosureTargetHearsItsEventWhileItsOwnerKeepsIt) {
+    std::vector<std::string> heard;
+    auto action = kit::ClosureTarget::make("tapped", [&] { heard.push_back("tapped"); });
+    button->addTarget(action, "tapped", ControlEvent::touchUpInside);
+    finger(Touch::Phase::began, {140, 120});
+    EXPECT_TRUE(heard.empty()) << "nothing for touchDown";
+    finger(Touch::Phase::ended, {140, 120});
+    EXPECT_EQ(heard, std::vector<std::string>{"tapped"});
+
+    action.reset();
+    finger(Touch::Phase::began, {140, 120});
+    finger(Touch::Phase::ended, {140, 120});
+    EXPECT_EQ(heard.size(), 1u) << "the button does not keep the target";
+    EXPECT_EQ(count("touchUpInside"), 2) << "the other targets still hear";
 }
 
 TEST_F(ButtonTest, StatesWithoutTheirOwnValuesShowTheNormalOnes) {

@@ -4,7 +4,7 @@
 #include "kit/graphics/Picture.h"
 #include "kit/interface/Control.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <algorithm>
 #include <cairo.h>

@@ -1,11 +1,12 @@
 #include "kit/foundation/Files.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/interface/ImagePickerController.h"
+#include "kit/interface/ImageSourceFolders.h"
 #include "kit/interface/Label.h"
 #include "kit/interface/ScrollView.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
 
@@ -47,8 +48,8 @@ protected:
         window->setOrientation(kit::Window::Orientation::portrait);
         for (auto source : {ImagePickerSourceType::photoLibrary, ImagePickerSourceType::camera,
                             ImagePickerSourceType::savedPhotosAlbum})
-            ImagePickerController::setSourceFolder(source, std::nullopt);
-        ImagePickerController::setSourceFolder(ImagePickerSourceType::photoLibrary, photos.path());
+            kit::ImageSourceFolders::shared().setFolder(source, std::nullopt);
+        kit::ImageSourceFolders::shared().setFolder(ImagePickerSourceType::photoLibrary, photos.path());
     }
 
     std::string photo(const std::string& name) const { return photos.path() + "/" + name; }
@@ -139,27 +140,11 @@ protected:
     layer_testing::Target screen{320, 480};
 };
 
-TEST_F(ImagePickerTest, ASourceIsAvailableOnlyWithAFolderThatExists) {
-    struct Case {
-        const char* name;
-        std::optional<std::string> folder;
-        bool available;
-    };
-    for (const Case& test : {
-             Case{"no folder", std::nullopt, false},
-             Case{"missing folder", photos.path() + "/missing", false},
-             Case{"a file, not a folder", photos.path() + "/file.jpg", false},
-             Case{"folder", photos.path(), true},
-         }) {
-        SCOPED_TRACE(test.name);
-        testing_support::writeJpeg(photo("file.jpg"), testing_support::makeSolidImage(8, 8, 0xFF0000));
-        ImagePickerController::setSourceFolder(ImagePickerSourceType::camera, test.folder);
-        EXPECT_EQ(ImagePickerController::sourceFolder(ImagePickerSourceType::camera), test.folder);
-        EXPECT_EQ(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera),
-                  test.available);
-        EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::savedPhotosAlbum))
-            << "each source has its own folder";
-    }
+TEST_F(ImagePickerTest, ASourceIsAvailableWhenTheSharedFoldersHaveOneForIt) {
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::photoLibrary));
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera));
+    kit::ImageSourceFolders::shared().setFolder(ImagePickerSourceType::camera, photos.path());
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::camera));
 }
 
 TEST_F(ImagePickerTest, ListsTheImageFilesOfTheFolderByName) {
@@ -366,19 +351,6 @@ TEST_F(ImagePickerTest, ScrollingDecodesTheRowsThatComeNearAndLetsGoOfThoseFarAw
     EXPECT_LT(count(*picker, State::ready), manyPhotos / 2);
 }
 
-TEST_F(ImagePickerTest, ADecodeStillQueuedWhenItsRowGoesFarAwayIsDropped) {
-    writeManyPhotos();
-    auto picker = showPicker();
-    // Straight to the bottom before the first results are in: what the top rows asked for is not wanted.
-    scrollToBottom(*picker);
-    for (std::size_t index = 0; index < 24; ++index)
-        EXPECT_EQ(picker->thumbnailState(index), State::idle);
-    ASSERT_TRUE(waitForThumbnails(*picker));
-    for (std::size_t index = 0; index < 24; ++index)
-        EXPECT_EQ(picker->thumbnailState(index), State::idle) << "a late result is dropped: " << index;
-    EXPECT_EQ(picker->thumbnailState(manyPhotos - 1), State::ready);
-}
-
 TEST_F(ImagePickerTest, TappingATileAfterScrollingPicksItsFile) {
     writeManyPhotos();
     auto picker = showPicker();
@@ -456,7 +428,7 @@ TEST_F(ImagePickerTest, TheDelegateMayTakeThePickerDownWhenTold) {
 }
 
 TEST_F(ImagePickerTest, TheBarNamesTheSourceAndAnEmptyFolderSaysSo) {
-    ImagePickerController::setSourceFolder(ImagePickerSourceType::camera, photos.path());
+    kit::ImageSourceFolders::shared().setFolder(ImagePickerSourceType::camera, photos.path());
     ImagePickerController picker(ImagePickerSourceType::camera, &delegate);
     ASSERT_TRUE(picker.view());
     EXPECT_DOUBLE_EQ(picker.view()->frame().size.width, 320);

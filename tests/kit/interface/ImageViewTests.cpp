@@ -1,8 +1,8 @@
+#include "kit/compositing/Layer.h"
 #include "kit/interface/ImageView.h"
-#include "kit/interface/Layer.h"
 
 #include "ControlTestSupport.h"
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
 

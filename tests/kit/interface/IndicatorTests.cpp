@@ -1,9 +1,9 @@
+#include "kit/compositing/Layer.h"
 #include "kit/interface/ActivityIndicator.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/ProgressBar.h"
 
 #include "ControlTestSupport.h"
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

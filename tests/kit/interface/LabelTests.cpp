@@ -1,9 +1,9 @@
+#include "kit/compositing/Layer.h"
 #include "kit/graphics/Text.h"
 #include "kit/interface/Label.h"
-#include "kit/interface/Layer.h"
 
 #include "ControlTestSupport.h"
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <cmath>
 #include <functional>

@@ -1,16 +1,16 @@
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/Transition.h"
 #include "kit/foundation/Object.h"
 #include "kit/interface/BarButtonItem.h"
 #include "kit/interface/Button.h"
 #include "kit/interface/Label.h"
-#include "kit/interface/Layer.h"
 #include "kit/interface/NavigationBar.h"
 #include "kit/interface/NavigationItem.h"
 #include "kit/interface/TabBar.h"
-#include "kit/interface/Transition.h"
 #include "kit/interface/Window.h"
 
 #include "ControlTestSupport.h"
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <algorithm>
 #include <cairo.h>

@@ -1,6 +1,6 @@
 #include "kit/graphics/Picture.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <cairo.h>

@@ -1,10 +1,10 @@
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 #include "kit/interface/ScrollView.h"
 #include "kit/interface/TableView.h"
 #include "kit/interface/TableViewDataSource.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <cstdlib>
 #include <functional>

@@ -2,9 +2,10 @@
 #include "kit/interface/ScrollViewDelegate.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -36,6 +37,22 @@ public:
     void scrollViewDidEndDecelerating(ScrollView&) override { events.push_back("didEndDecelerating"); }
     void scrollViewDidEndScrollingAnimation(ScrollView&) override {
         events.push_back("didEndScrollingAnimation");
+    }
+};
+
+/// Hears its own scrolling through the hook, and lends its clamp to the tests.
+class WatchedScrollView : public ScrollView {
+public:
+    using ScrollView::clampedContentOffset;
+    using ScrollView::ScrollView;
+
+    std::vector<Point> offsets;
+    std::function<void()> onScroll;
+
+protected:
+    void didScroll() override {
+        offsets.push_back(contentOffset());
+        onScroll();
     }
 };
 
@@ -283,6 +300,37 @@ TEST_F(ScrollViewTest, WheelScrollingStaysInRange) {
                              Case{{0, 1000}, {0, -10}}}) {
         scrollView->scrollByWheel(test.wheel.x, test.wheel.y);
         EXPECT_EQ(scrollView->contentOffset(), test.expected);
+    }
+}
+
+TEST_F(ScrollViewTest, TheHookHearsEveryNewOffsetBeforeTheDelegate) {
+    auto watched = std::make_shared<WatchedScrollView>(Rect(0, 0, 100, 100));
+    window->landscapeView()->addSubview(watched);
+    watched->setDelegate(&delegate);
+    watched->setContentSize({100, 300});
+    watched->onScroll = [&] { EXPECT_EQ(delegate.scrolls, int(watched->offsets.size()) - 1); };
+
+    watched->setContentOffset({0, 40});
+    watched->setContentOffset({0, 40});
+    watched->scrollByWheel(0, -10);
+    drag({50, 50}, {{0, -20}}, true);
+    EXPECT_EQ(watched->offsets, (std::vector<Point>{{0, 40}, {0, 50}, {0, 70}}));
+    EXPECT_EQ(delegate.scrolls, 3);
+    watched->setDelegate(nullptr);
+}
+
+TEST_F(ScrollViewTest, TheClampKeepsAnOffsetWithinTheInsetRange) {
+    auto watched = std::make_shared<WatchedScrollView>(Rect(0, 0, 100, 100));
+    watched->setContentSize({100, 300});
+    watched->setContentInset(EdgeInsets{10, 0, 20, 0});
+    struct Case {
+        Point offset;
+        Point clamped;
+    };
+    for (const Case& test : {Case{{0, 50}, {0, 50}}, Case{{0, -50}, {0, -10}}, Case{{0, 500}, {0, 220}},
+                             Case{{30, 100}, {0, 100}}, Case{{-30, -10}, {0, -10}}}) {
+        SCOPED_TRACE(std::to_string(test.offset.x) + ", " + std::to_string(test.offset.y));
+        EXPECT_EQ(watched->clampedContentOffset(test.offset), test.clamped);
     }
 }
 

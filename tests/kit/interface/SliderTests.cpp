@@ -2,7 +2,7 @@
 #include "kit/interface/Window.h"
 
 #include "ControlTestSupport.h"
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "kit/interface/TabBarItem.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "kit/interface/TableViewDelegate.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <algorithm>
 #include <cairo.h>

@@ -2,7 +2,7 @@
 #include "kit/interface/TextField.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

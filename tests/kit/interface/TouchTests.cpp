@@ -1,9 +1,9 @@
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 #include "kit/interface/Touch.h"
 #include "kit/interface/TouchEvent.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 #include "kit/interface/View.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 
 #include <cairo.h>
 #include <cmath>

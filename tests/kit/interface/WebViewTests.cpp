@@ -2,7 +2,7 @@
 #include "kit/interface/WebView.h"
 #include "kit/interface/Window.h"
 
-#include "LayerTestSupport.h"
+#include "tests/kit/compositing/LayerTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

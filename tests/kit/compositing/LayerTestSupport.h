@@ -1,9 +1,8 @@
 #pragma once
 
+#include "kit/compositing/Layer.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/interface/Layer.h"
-#include "kit/interface/Window.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -44,10 +43,11 @@ public:
         finish();
     }
 
-    /// Clears the surface and composites the window's screen at scale, as a display would show it.
-    void composite(kit::Window& window, double scale) {
+    /// Clears the surface and composites a screen (a window, which this library does not know) at
+    /// scale, as a display would show it.
+    template <typename Screen> void composite(Screen& screen, double scale) {
         clear();
-        window.composite(m_cairo, scale);
+        screen.composite(m_cairo, scale);
         finish();
     }
 

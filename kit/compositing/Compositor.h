@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 
 typedef struct _cairo cairo_t;
 
@@ -17,12 +17,12 @@ public:
 
     /// Draws what the layer shows inside its bounds coordinates (content, sublayers and a running
     /// transition), at alpha.
-    void renderBody(Layer& layer, const Layer::AnimatableValues& values, double alpha);
+    void renderBody(Layer& layer, const AnimatableValues& values, double alpha);
 
 private:
-    void renderContent(Layer& layer, const Layer::AnimatableValues& values, double alpha);
-    void renderMasked(Layer& layer, const Layer::AnimatableValues& values, double opacity);
-    void renderSublayers(Layer& layer, const Layer::AnimatableValues& values);
+    void renderContent(Layer& layer, const AnimatableValues& values, double alpha);
+    void renderMasked(Layer& layer, const AnimatableValues& values, double opacity);
+    void renderSublayers(Layer& layer, const AnimatableValues& values);
     /// Whether more than one thing is drawn, so fading the layer needs a group of its own.
     bool overlapsItself(Layer& layer) const;
     void drawBackground(const Layer& layer, const Rect& bounds, double alpha);

@@ -1,7 +1,7 @@
-#include "kit/interface/Transition.h"
+#include "kit/compositing/Transition.h"
 
-#include "kit/interface/Layer.h"
-#include "kit/interface/Transaction.h"
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/Transaction.h"
 
 #include "LayerTestSupport.h"
 
@@ -111,6 +111,21 @@ TEST_F(PushTransition, EndsOnceAndSlidesOnlyInsideTheBounds) {
     EXPECT_EQ(screen->animation("push"), nullptr);
     target.render(*backdrop, 1);
     EXPECT_EQ(target.at(30, 20), opaqueGreen);
+}
+
+TEST_F(PushTransition, TheOldContentIsTakenAtTheScaleItsOwnTreeWasLastShownAt) {
+    // Red up to half a point past the tenth point, over blue: a sharp edge only at two pixels a point.
+    page->setFrame(Rect(0, 0, 10.5, 40));
+    screen->insertSublayer(solidLayer(Rect(0, 0, 100, 40), Color{0, 0, 1, 1}), 0);
+    Target sharp{200, 80};
+    sharp.render(*screen, 2);
+    Target elsewhere{10, 10};
+    elsewhere.render(*solidLayer(Rect(0, 0, 10, 10), Color{0, 1, 0, 1}), 1);
+
+    pushBluePage(Transition::Side::right);
+    sharp.render(*screen, 2);
+    EXPECT_EQ(sharp.at(20, 40), opaqueRed) << "the old content, not blurred by another tree's scale";
+    EXPECT_EQ(sharp.at(21, 40), opaqueBlue);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/compositing/Animation.h"
 #include "kit/graphics/Geometry.h"
-#include "kit/interface/Animation.h"
 
 namespace kit {
 

@@ -1,4 +1,4 @@
-#include "kit/interface/Transition.h"
+#include "kit/compositing/Transition.h"
 
 namespace kit {
 

@@ -1,7 +1,7 @@
-#include "kit/interface/Compositor.h"
+#include "kit/compositing/Compositor.h"
 
+#include "kit/compositing/Transition.h"
 #include "kit/graphics/RoundedRect.h"
-#include "kit/interface/Transition.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -35,12 +35,12 @@ Rect placeContents(ContentsGravity gravity, Size size, const Rect& bounds) {
 void Compositor::renderLayer(Layer& layer) {
     if (layer.m_hidden)
         return;
-    Layer::AnimatableValues values = layer.presentation(m_time);
+    AnimatableValues values = layer.presentation(m_time);
     double opacity = std::min(values.opacity, 1.0);
     if (!(opacity > 0))
         return;
     cairo_save(m_cairo);
-    if (applyTransform(snappedToPixels(Layer::placement(values)))) {
+    if (applyTransform(snappedToPixels(values.placement()))) {
         if (layer.m_mask) {
             renderMasked(layer, values, opacity);
         } else if (opacity < 1 && overlapsItself(layer)) {
@@ -61,9 +61,9 @@ void Compositor::renderLayer(Layer& layer) {
     cairo_restore(m_cairo);
 }
 
-void Compositor::renderBody(Layer& layer, const Layer::AnimatableValues& values, double alpha) {
+void Compositor::renderBody(Layer& layer, const AnimatableValues& values, double alpha) {
     double progress = 0;
-    const Layer::AttachedAnimation* transition = layer.activeTransition(m_time, progress);
+    const AnimationAttachment* transition = layer.activeTransition(m_time, progress);
     if (!transition) {
         renderContent(layer, values, alpha);
         return;
@@ -72,18 +72,18 @@ void Compositor::renderBody(Layer& layer, const Layer::AnimatableValues& values,
     cairo_save(m_cairo);
     cairo_rectangle(m_cairo, bounds.minX(), bounds.minY(), bounds.size.width, bounds.size.height);
     cairo_clip(m_cairo);
-    if (const PicturePtr& old = transition->snapshot) {
-        Point offset = transition->transition->oldContentOffset(progress, bounds.size);
+    if (const PicturePtr& old = transition->snapshot()) {
+        Point offset = transition->transition()->oldContentOffset(progress, bounds.size);
         drawSurface(old->surface(), old->size(),
                     Rect(Point{bounds.minX() + offset.x, bounds.minY() + offset.y}, old->size()), alpha);
     }
-    Point offset = transition->transition->newContentOffset(progress, bounds.size);
+    Point offset = transition->transition()->newContentOffset(progress, bounds.size);
     cairo_translate(m_cairo, offset.x, offset.y);
     renderContent(layer, values, alpha);
     cairo_restore(m_cairo);
 }
 
-void Compositor::renderContent(Layer& layer, const Layer::AnimatableValues& values, double alpha) {
+void Compositor::renderContent(Layer& layer, const AnimatableValues& values, double alpha) {
     const Rect& bounds = values.bounds;
     bool clips = layer.m_masksToBounds;
     if (clips) {
@@ -95,16 +95,16 @@ void Compositor::renderContent(Layer& layer, const Layer::AnimatableValues& valu
     if (const PicturePtr& contents = layer.m_contents)
         drawSurface(contents->surface(), contents->size(),
                     placeContents(layer.m_contentsGravity, contents->size(), bounds), alpha);
-    if (layer.m_backingStore)
-        drawSurface(layer.m_backingStore, layer.m_backingStoreSize,
-                    placeContents(layer.m_contentsGravity, layer.m_backingStoreSize, bounds), alpha);
+    if (cairo_surface_t* stored = layer.m_backingStore.surface())
+        drawSurface(stored, layer.m_backingStore.size(),
+                    placeContents(layer.m_contentsGravity, layer.m_backingStore.size(), bounds), alpha);
     renderSublayers(layer, values);
     drawBorder(layer, bounds, alpha);
     if (clips)
         cairo_restore(m_cairo);
 }
 
-void Compositor::renderMasked(Layer& layer, const Layer::AnimatableValues& values, double opacity) {
+void Compositor::renderMasked(Layer& layer, const AnimatableValues& values, double opacity) {
     cairo_push_group(m_cairo);
     renderBody(layer, values, 1);
     cairo_pattern_t* content = cairo_pop_group(m_cairo);
@@ -123,11 +123,11 @@ void Compositor::renderMasked(Layer& layer, const Layer::AnimatableValues& value
     cairo_pattern_destroy(content);
 }
 
-void Compositor::renderSublayers(Layer& layer, const Layer::AnimatableValues& values) {
+void Compositor::renderSublayers(Layer& layer, const AnimatableValues& values) {
     if (layer.m_sublayers.empty())
         return;
     cairo_save(m_cairo);
-    if (applyTransform(Layer::sublayerPlacement(values)))
+    if (applyTransform(values.sublayerPlacement()))
         for (Layer* sublayer : layer.drawOrder())
             renderLayer(*sublayer);
     cairo_restore(m_cairo);
@@ -140,7 +140,7 @@ bool Compositor::overlapsItself(Layer& layer) const {
     int drawn = 0;
     drawn += layer.m_backgroundColor.alpha > 0;
     drawn += layer.m_contents != nullptr;
-    drawn += layer.m_backingStore != nullptr;
+    drawn += layer.m_backingStore.surface() != nullptr;
     drawn += layer.m_borderWidth > 0 && layer.m_borderColor.alpha > 0;
     return drawn > 1;
 }

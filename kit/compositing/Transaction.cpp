@@ -1,4 +1,4 @@
-#include "kit/interface/Transaction.h"
+#include "kit/compositing/Transaction.h"
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "kit/interface/KeyframeAnimation.h"
+#include "kit/compositing/KeyframeAnimation.h"
 
 namespace kit {
 

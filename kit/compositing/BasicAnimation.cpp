@@ -1,4 +1,4 @@
-#include "kit/interface/BasicAnimation.h"
+#include "kit/compositing/BasicAnimation.h"
 
 namespace kit {
 

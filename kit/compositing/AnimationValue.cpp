@@ -1,4 +1,4 @@
-#include "kit/interface/AnimationValue.h"
+#include "kit/compositing/AnimationValue.h"
 
 #include <cmath>
 #include <numbers>

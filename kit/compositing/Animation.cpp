@@ -1,4 +1,4 @@
-#include "kit/interface/Animation.h"
+#include "kit/compositing/Animation.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/interface/PropertyAnimation.h"
+#include "kit/compositing/PropertyAnimation.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "kit/interface/BasicAnimation.h"
-#include "kit/interface/KeyframeAnimation.h"
-#include "kit/interface/Layer.h"
-#include "kit/interface/Transaction.h"
+#include "kit/compositing/BasicAnimation.h"
+#include "kit/compositing/KeyframeAnimation.h"
+#include "kit/compositing/Layer.h"
+#include "kit/compositing/Transaction.h"
 
 #include "LayerTestSupport.h"
 #include "tests/support/TemporaryHome.h"

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "kit/foundation/RunLoop.h"
+#include "kit/compositing/AnimatableValues.h"
+#include "kit/compositing/AnimationAttachment.h"
+#include "kit/compositing/AnimationValue.h"
+#include "kit/compositing/BackingStore.h"
 #include "kit/graphics/AffineTransform.h"
 #include "kit/graphics/Color.h"
 #include "kit/graphics/Geometry.h"
 #include "kit/graphics/Picture.h"
-#include "kit/interface/AnimationValue.h"
 
 #include <functional>
 #include <memory>
@@ -14,13 +16,10 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace kit {
 
 class Animation;
-class PropertyAnimation;
-class Transition;
 
 /// How contents fill the bounds: stretched, fitted or filled keeping the aspect ratio (centred), or
 /// centred at their own size.
@@ -43,16 +42,6 @@ class Layer : public std::enable_shared_from_this<Layer> {
 public:
     /// Draws the layer's own content in points, in its bounds coordinates.
     using DrawFunction = std::function<void(cairo_t*)>;
-
-    /// The animatable properties, as the model holds them or as shown at some time.
-    struct AnimatableValues {
-        Rect bounds;
-        Point position;
-        Point anchorPoint{0.5, 0.5};
-        AffineTransform transform;
-        AffineTransform sublayerTransform;
-        double opacity = 1;
-    };
 
     Layer();
     virtual ~Layer();
@@ -169,40 +158,18 @@ protected:
 private:
     friend class Compositor;
 
-    enum class Property { position, bounds, anchorPoint, transform, sublayerTransform, opacity };
-
-    struct AttachedAnimation {
-        std::string key;
-        std::shared_ptr<Animation> animation;
-        /// One of these two is set.
-        PropertyAnimation* propertyAnimation = nullptr;
-        Transition* transition = nullptr;
-        Property property = Property::opacity;
-        /// What the layer showed when the transition was added.
-        PicturePtr snapshot;
-        TimerHandle endTimer;
-        bool ended = false;
-    };
-
-    static std::optional<Property> propertyNamed(const std::string& name);
-    static const char* nameOf(Property property);
-    static AnimationValue valueIn(const AnimatableValues& values, Property property);
-    static void setValueIn(AnimatableValues& values, Property property, const AnimationValue& value);
-
-    /// Maps the bounds coordinates into the superlayer's, before its sublayer transform.
-    static AffineTransform placement(const AnimatableValues& values);
-    /// The sublayer transform about the anchor point, in bounds coordinates.
-    static AffineTransform sublayerPlacement(const AnimatableValues& values);
-
-    void changeProperty(Property property, const AnimationValue& value);
+    void changeProperty(AnimatableProperty property, const AnimationValue& value);
     bool animatesImplicitly() const;
-    void attach(AttachedAnimation attached, double now);
+    void attach(AnimationAttachment attachment, double now);
     /// Takes the animation off; its completion hears it did not finish unless it already ended.
     void detach(std::size_t index);
     void animationReachedEnd(const std::shared_ptr<Animation>& animation);
-    PicturePtr snapshot(double time);
+    /// What the layer shows at time, drawn at scale pixels per point.
+    PicturePtr snapshot(double time, double scale);
+    /// The scale this layer was last composited at, or else the nearest layer above it was; 1 before any.
+    double renderScale() const;
     /// The running transition and its progress at time, if any.
-    const AttachedAnimation* activeTransition(double time, double& progress) const;
+    const AnimationAttachment* activeTransition(double time, double& progress) const;
     bool isAnimating(double time) const;
 
     /// Takes layer from where it was, to become a sublayer here; false when it cannot.
@@ -242,11 +209,11 @@ private:
     DrawFunction m_drawFunction;
     bool m_drawsContent = false;
     bool m_needsDisplay = false;
-    cairo_surface_t* m_backingStore = nullptr;
-    double m_backingStoreScale = 0;
-    Size m_backingStoreSize;
+    BackingStore m_backingStore;
+    /// The scale of the last render that reached this layer; 0 before any.
+    double m_renderScale = 0;
 
-    std::vector<AttachedAnimation> m_animations;
+    std::vector<AnimationAttachment> m_animations;
 };
 
 } // namespace kit

@@ -1,4 +1,4 @@
-#include "kit/interface/TimingFunction.h"
+#include "kit/compositing/TimingFunction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "kit/interface/BasicAnimation.h"
-#include "kit/interface/KeyframeAnimation.h"
-#include "kit/interface/TimingFunction.h"
+#include "kit/compositing/BasicAnimation.h"
+#include "kit/compositing/KeyframeAnimation.h"
+#include "kit/compositing/TimingFunction.h"
 
 #include "LayerTestSupport.h"
 

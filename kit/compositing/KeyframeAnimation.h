@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/interface/PropertyAnimation.h"
-#include "kit/interface/TimingFunction.h"
+#include "kit/compositing/PropertyAnimation.h"
+#include "kit/compositing/TimingFunction.h"
 
 #include <vector>
 

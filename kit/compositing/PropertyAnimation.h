@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/interface/Animation.h"
-#include "kit/interface/AnimationValue.h"
+#include "kit/compositing/Animation.h"
+#include "kit/compositing/AnimationValue.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "kit/interface/Layer.h"
+#include "kit/compositing/Layer.h"
 
+#include "kit/compositing/BasicAnimation.h"
+#include "kit/compositing/Compositor.h"
+#include "kit/compositing/Transaction.h"
+#include "kit/compositing/Transition.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Log.h"
-#include "kit/interface/BasicAnimation.h"
-#include "kit/interface/Compositor.h"
-#include "kit/interface/Transaction.h"
-#include "kit/interface/Transition.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -16,11 +16,13 @@ namespace kit {
 
 namespace {
 
-// Cairo cannot make an image surface longer than this in either direction.
-constexpr int maximumBackingStoreLength = 32767;
-
-/// The scale of the latest render: a transition's snapshot is taken at it.
-double lastRenderScale = 1;
+/// Gives an animation added without them the transaction's duration and the current time as its start.
+void startTiming(Animation& animation, double now) {
+    if (!(animation.duration() > 0))
+        animation.setDuration(Transaction::animationDuration());
+    if (animation.beginTime() == 0)
+        animation.setBeginTime(now);
+}
 
 } // namespace
 
@@ -31,13 +33,8 @@ Layer::~Layer() {
         sublayer->m_superlayer = nullptr;
     if (m_mask)
         m_mask->m_maskOwner = nullptr;
-    for (auto& attached : m_animations) {
-        attached.endTimer.invalidate();
-        if (!attached.ended && attached.animation->completion())
-            RunLoop::main().post([completion = attached.animation->completion()] { completion(false); });
-    }
-    if (m_backingStore)
-        cairo_surface_destroy(m_backingStore);
+    for (auto& attachment : m_animations)
+        attachment.detach();
 }
 
 // The tree
@@ -141,27 +138,27 @@ void Layer::markChanged() {
 // Geometry and appearance
 
 void Layer::setBounds(const Rect& bounds) {
-    changeProperty(Property::bounds, bounds);
+    changeProperty(AnimatableProperty::bounds, bounds);
 }
 
 void Layer::setPosition(Point position) {
-    changeProperty(Property::position, position);
+    changeProperty(AnimatableProperty::position, position);
 }
 
 void Layer::setAnchorPoint(Point anchorPoint) {
-    changeProperty(Property::anchorPoint, anchorPoint);
+    changeProperty(AnimatableProperty::anchorPoint, anchorPoint);
 }
 
 void Layer::setTransform(const AffineTransform& transform) {
-    changeProperty(Property::transform, transform);
+    changeProperty(AnimatableProperty::transform, transform);
 }
 
 void Layer::setSublayerTransform(const AffineTransform& transform) {
-    changeProperty(Property::sublayerTransform, transform);
+    changeProperty(AnimatableProperty::sublayerTransform, transform);
 }
 
 void Layer::setOpacity(double opacity) {
-    changeProperty(Property::opacity, opacity >= 0 ? std::min(opacity, 1.0) : 0.0);
+    changeProperty(AnimatableProperty::opacity, opacity >= 0 ? std::min(opacity, 1.0) : 0.0);
 }
 
 void Layer::setZPosition(double zPosition) {
@@ -174,7 +171,7 @@ void Layer::setZPosition(double zPosition) {
 }
 
 Rect Layer::frame() const {
-    return placement(m_model).apply(m_model.bounds);
+    return m_model.placement().apply(m_model.bounds);
 }
 
 void Layer::setFrame(const Rect& frame) {
@@ -281,6 +278,7 @@ void Layer::drawInContext(cairo_t* cairo) {
 void Layer::displayTree(double scale) {
     if (m_hidden)
         return;
+    m_renderScale = scale;
     display(scale);
     if (m_mask)
         m_mask->displayTree(scale);
@@ -295,127 +293,35 @@ void Layer::display(double scale) {
     if (!m_drawsContent)
         return;
     Size size = m_model.bounds.size;
-    if (!m_needsDisplay && m_backingStoreScale == scale && m_backingStoreSize == size)
+    if (!m_needsDisplay && m_backingStore.isDrawnFor(size, scale))
         return;
     m_needsDisplay = false;
-    m_backingStoreScale = scale;
-    m_backingStoreSize = size;
-    double width = std::ceil(size.width * scale), height = std::ceil(size.height * scale);
-    bool drawable = width >= 1 && height >= 1 && width <= maximumBackingStoreLength &&
-                    height <= maximumBackingStoreLength;
-    if (m_backingStore && (!drawable || cairo_image_surface_get_width(m_backingStore) != int(width) ||
-                           cairo_image_surface_get_height(m_backingStore) != int(height))) {
-        cairo_surface_destroy(m_backingStore);
-        m_backingStore = nullptr;
-    }
-    if (!drawable)
-        return;
-    if (!m_backingStore) {
-        m_backingStore = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
-        if (cairo_surface_status(m_backingStore) != CAIRO_STATUS_SUCCESS) {
-            log("Layer: no memory for a backing store of " + stringFromSize(size) + " points");
-            cairo_surface_destroy(m_backingStore);
-            m_backingStore = nullptr;
-            return;
-        }
-    }
-    cairo_surface_set_device_scale(m_backingStore, scale, scale);
-    cairo_t* cairo = cairo_create(m_backingStore);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cairo);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
-    cairo_translate(cairo, -m_model.bounds.minX(), -m_model.bounds.minY());
-    drawInContext(cairo);
-    cairo_destroy(cairo);
-    cairo_surface_flush(m_backingStore);
+    Point origin = m_model.bounds.origin;
+    m_backingStore.draw(size, scale, [&](cairo_t* cairo) {
+        cairo_translate(cairo, -origin.x, -origin.y);
+        drawInContext(cairo);
+    });
 }
 
 // Animations
 
-std::optional<Layer::Property> Layer::propertyNamed(const std::string& name) {
-    for (Property property : {Property::position, Property::bounds, Property::anchorPoint,
-                              Property::transform, Property::sublayerTransform, Property::opacity})
-        if (name == nameOf(property))
-            return property;
-    return std::nullopt;
-}
-
-const char* Layer::nameOf(Property property) {
-    switch (property) {
-    case Property::position:
-        return "position";
-    case Property::bounds:
-        return "bounds";
-    case Property::anchorPoint:
-        return "anchorPoint";
-    case Property::transform:
-        return "transform";
-    case Property::sublayerTransform:
-        return "sublayerTransform";
-    case Property::opacity:
-        return "opacity";
-    }
-    return "";
-}
-
-AnimationValue Layer::valueIn(const AnimatableValues& values, Property property) {
-    switch (property) {
-    case Property::position:
-        return values.position;
-    case Property::bounds:
-        return values.bounds;
-    case Property::anchorPoint:
-        return values.anchorPoint;
-    case Property::transform:
-        return values.transform;
-    case Property::sublayerTransform:
-        return values.sublayerTransform;
-    case Property::opacity:
-        return values.opacity;
-    }
-    return values.opacity;
-}
-
-void Layer::setValueIn(AnimatableValues& values, Property property, const AnimationValue& value) {
-    // addAnimation only admits values of the property's kind, and the setters are typed.
-    switch (property) {
-    case Property::position:
-        values.position = std::get<Point>(value);
-        break;
-    case Property::bounds:
-        values.bounds = std::get<Rect>(value);
-        break;
-    case Property::anchorPoint:
-        values.anchorPoint = std::get<Point>(value);
-        break;
-    case Property::transform:
-        values.transform = std::get<AffineTransform>(value);
-        break;
-    case Property::sublayerTransform:
-        values.sublayerTransform = std::get<AffineTransform>(value);
-        break;
-    case Property::opacity:
-        values.opacity = std::get<double>(value);
-        break;
-    }
-}
-
-void Layer::changeProperty(Property property, const AnimationValue& value) {
-    if (valueIn(m_model, property) == value)
+void Layer::changeProperty(AnimatableProperty property, const AnimationValue& value) {
+    if (m_model.value(property) == value)
         return;
+    const char* name = AnimatableValues::nameOf(property);
     std::optional<BasicAnimation> implicit;
     double duration = Transaction::animationDuration();
     if (animatesImplicitly() && duration > 0) {
         double now = currentClock().now();
-        implicit.emplace(nameOf(property));
-        implicit->setFrom(valueIn(presentation(now), property));
+        implicit.emplace(name);
+        implicit->setFrom(presentation(now).value(property));
         implicit->setDuration(duration);
         implicit->setTimingFunction(Transaction::animationTimingFunction());
         implicit->setBeginTime(now);
     }
-    setValueIn(m_model, property, value);
+    m_model.setValue(property, value);
     if (implicit)
-        addAnimation(*implicit, nameOf(property));
+        addAnimation(*implicit, name);
     markChanged();
 }
 
@@ -424,75 +330,55 @@ bool Layer::animatesImplicitly() const {
 }
 
 void Layer::addAnimation(const Animation& animation, const std::string& key) {
-    AttachedAnimation attached;
-    attached.key = key;
-    attached.animation = animation.clone();
-    if (auto* propertyAnimation = dynamic_cast<PropertyAnimation*>(attached.animation.get())) {
-        auto property = propertyNamed(propertyAnimation->property());
+    std::shared_ptr<Animation> copy = animation.clone();
+    double now = currentClock().now();
+    if (auto propertyAnimation = std::dynamic_pointer_cast<PropertyAnimation>(copy)) {
+        auto property = AnimatableValues::propertyNamed(propertyAnimation->property());
         if (!property) {
             log("Layer: cannot animate the unknown property \"" + propertyAnimation->property() + "\"");
             return;
         }
-        if (!propertyAnimation->holdsOnly(valueIn(m_model, *property).index())) {
+        if (!propertyAnimation->holdsOnly(m_model.value(*property).index())) {
             log("Layer: the values of an animation of \"" + propertyAnimation->property() +
                 "\" are not of its kind");
             return;
         }
-        attached.propertyAnimation = propertyAnimation;
-        attached.property = *property;
-    } else if (auto* transition = dynamic_cast<Transition*>(attached.animation.get())) {
+        startTiming(*copy, now);
+        attach(AnimationAttachment(key, std::move(propertyAnimation), *property), now);
+    } else if (auto transition = std::dynamic_pointer_cast<Transition>(copy)) {
         transition->setRemovedOnCompletion(true);
-        attached.transition = transition;
-    } else {
-        return;
+        startTiming(*copy, now);
+        // Taken before a transition under the same key goes, so a transition that interrupts another
+        // starts from what is on screen.
+        PicturePtr shown = snapshot(now, renderScale());
+        attach(AnimationAttachment(key, std::move(transition), std::move(shown)), now);
     }
-    double now = currentClock().now();
-    Animation& added = *attached.animation;
-    if (!(added.duration() > 0))
-        added.setDuration(Transaction::animationDuration());
-    if (added.beginTime() == 0)
-        added.setBeginTime(now);
-    // Taken before a transition under the same key goes, so a transition that interrupts another
-    // starts from what is on screen.
-    if (attached.transition)
-        attached.snapshot = snapshot(now);
-    attach(std::move(attached), now);
 }
 
-void Layer::attach(AttachedAnimation attached, double now) {
-    if (!attached.key.empty()) {
-        auto same = std::find_if(m_animations.begin(), m_animations.end(),
-                                 [&](const auto& other) { return other.key == attached.key; });
-        if (same != m_animations.end())
-            detach(std::size_t(same - m_animations.begin()));
-    }
-    double end = attached.animation->endTime();
-    if (std::isfinite(end)) {
-        attached.endTimer = RunLoop::main().scheduleTimer(
-            end - now, false, [layer = weak_from_this(), animation = attached.animation] {
-                if (auto strong = layer.lock())
-                    strong->animationReachedEnd(animation);
-            });
-    }
-    m_animations.push_back(std::move(attached));
+void Layer::attach(AnimationAttachment attachment, double now) {
+    if (!attachment.key().empty())
+        removeAnimation(attachment.key());
+    attachment.scheduleEnd(now, [layer = weak_from_this(), animation = attachment.animation()] {
+        if (auto strong = layer.lock())
+            strong->animationReachedEnd(animation);
+    });
+    m_animations.push_back(std::move(attachment));
     markChanged();
 }
 
 void Layer::detach(std::size_t index) {
-    AttachedAnimation attached = std::move(m_animations[index]);
+    AnimationAttachment attachment = std::move(m_animations[index]);
     m_animations.erase(m_animations.begin() + std::ptrdiff_t(index));
-    attached.endTimer.invalidate();
     markChanged();
-    if (!attached.ended && attached.animation->completion())
-        RunLoop::main().post([completion = attached.animation->completion()] { completion(false); });
+    attachment.detach();
 }
 
 void Layer::animationReachedEnd(const std::shared_ptr<Animation>& animation) {
     auto found = std::find_if(m_animations.begin(), m_animations.end(),
-                              [&](const auto& attached) { return attached.animation == animation; });
-    if (found == m_animations.end() || found->ended)
+                              [&](const auto& attachment) { return attachment.animation() == animation; });
+    if (found == m_animations.end() || found->hasEnded())
         return;
-    found->ended = true;
+    found->markEnded();
     Animation::Completion completion = animation->completion();
     if (animation->isRemovedOnCompletion())
         m_animations.erase(found);
@@ -503,7 +389,7 @@ void Layer::animationReachedEnd(const std::shared_ptr<Animation>& animation) {
 
 void Layer::removeAnimation(const std::string& key) {
     auto found = std::find_if(m_animations.begin(), m_animations.end(),
-                              [&](const auto& attached) { return attached.key == key; });
+                              [&](const auto& attachment) { return attachment.key() == key; });
     if (found != m_animations.end())
         detach(std::size_t(found - m_animations.begin()));
 }
@@ -514,28 +400,23 @@ void Layer::removeAllAnimations() {
 }
 
 std::shared_ptr<const Animation> Layer::animation(const std::string& key) const {
-    for (const auto& attached : m_animations)
-        if (attached.key == key)
-            return attached.animation;
+    for (const auto& attachment : m_animations)
+        if (attachment.key() == key)
+            return attachment.animation();
     return nullptr;
 }
 
 std::vector<std::string> Layer::animationKeys() const {
     std::vector<std::string> keys;
-    for (const auto& attached : m_animations)
-        keys.push_back(attached.key);
+    for (const auto& attachment : m_animations)
+        keys.push_back(attachment.key());
     return keys;
 }
 
-Layer::AnimatableValues Layer::presentation(double time) const {
+AnimatableValues Layer::presentation(double time) const {
     AnimatableValues values = m_model;
-    for (const auto& attached : m_animations) {
-        if (!attached.propertyAnimation)
-            continue;
-        if (auto progress = attached.animation->progressAt(time))
-            setValueIn(values, attached.property,
-                       attached.propertyAnimation->valueAt(*progress, valueIn(values, attached.property)));
-    }
+    for (const auto& attachment : m_animations)
+        attachment.apply(time, values);
     return values;
 }
 
@@ -544,26 +425,23 @@ std::optional<AnimationValue> Layer::presentationValue(const std::string& proper
 }
 
 std::optional<AnimationValue> Layer::presentationValue(const std::string& property, double time) const {
-    auto known = propertyNamed(property);
+    auto known = AnimatableValues::propertyNamed(property);
     if (!known)
         return std::nullopt;
-    return valueIn(presentation(time), *known);
+    return presentation(time).value(*known);
 }
 
-const Layer::AttachedAnimation* Layer::activeTransition(double time, double& progress) const {
-    for (auto attached = m_animations.rbegin(); attached != m_animations.rend(); ++attached) {
-        if (!attached->transition)
-            continue;
-        if (auto shown = attached->animation->progressAt(time)) {
+const AnimationAttachment* Layer::activeTransition(double time, double& progress) const {
+    for (auto attachment = m_animations.rbegin(); attachment != m_animations.rend(); ++attachment) {
+        if (auto shown = attachment->transitionProgress(time)) {
             progress = *shown;
-            return &*attached;
+            return &*attachment;
         }
     }
     return nullptr;
 }
 
-PicturePtr Layer::snapshot(double time) {
-    double scale = lastRenderScale;
+PicturePtr Layer::snapshot(double time, double scale) {
     displayTree(scale);
     AnimatableValues values = presentation(time);
     auto picture = Picture::draw(values.bounds.size, scale, [&](cairo_t* cairo) {
@@ -573,9 +451,16 @@ PicturePtr Layer::snapshot(double time) {
     return picture ? picture.value() : nullptr;
 }
 
+double Layer::renderScale() const {
+    for (const Layer* layer = this; layer; layer = layer->compositingParent())
+        if (layer->m_renderScale > 0)
+            return layer->m_renderScale;
+    return 1;
+}
+
 bool Layer::isAnimating(double time) const {
-    for (const auto& attached : m_animations)
-        if (!attached.ended && time < attached.animation->endTime())
+    for (const auto& attachment : m_animations)
+        if (attachment.isRunning(time))
             return true;
     if (m_mask && m_mask->isAnimating(time))
         return true;
@@ -589,7 +474,6 @@ void Layer::render(cairo_t* target, double scale) {
     if (!(scale > 0) || !std::isfinite(scale))
         return;
     double now = currentClock().now();
-    lastRenderScale = scale;
     displayTree(scale);
     m_treeChanged = false;
     cairo_save(target);
@@ -602,32 +486,10 @@ bool Layer::needsComposite() const {
     return m_treeChanged || isAnimating(currentClock().now());
 }
 
-AffineTransform Layer::placement(const AnimatableValues& values) {
-    const Rect& bounds = values.bounds;
-    double anchorX = bounds.minX() + values.anchorPoint.x * bounds.size.width;
-    double anchorY = bounds.minY() + values.anchorPoint.y * bounds.size.height;
-    if (values.transform.isIdentity())
-        return AffineTransform::translation(values.position.x - anchorX, values.position.y - anchorY);
-    return AffineTransform::translation(-anchorX, -anchorY)
-        .concat(values.transform)
-        .concat(AffineTransform::translation(values.position.x, values.position.y));
-}
-
-AffineTransform Layer::sublayerPlacement(const AnimatableValues& values) {
-    if (values.sublayerTransform.isIdentity())
-        return {};
-    const Rect& bounds = values.bounds;
-    double anchorX = bounds.minX() + values.anchorPoint.x * bounds.size.width;
-    double anchorY = bounds.minY() + values.anchorPoint.y * bounds.size.height;
-    return AffineTransform::translation(-anchorX, -anchorY)
-        .concat(values.sublayerTransform)
-        .concat(AffineTransform::translation(anchorX, anchorY));
-}
-
 AffineTransform Layer::transformToSuperlayer() const {
-    AffineTransform transform = placement(m_model);
+    AffineTransform transform = m_model.placement();
     if (m_superlayer)
-        transform = transform.concat(sublayerPlacement(m_superlayer->m_model));
+        transform = transform.concat(m_superlayer->m_model.sublayerPlacement());
     return transform;
 }
 

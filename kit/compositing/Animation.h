@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/interface/TimingFunction.h"
+#include "kit/compositing/TimingFunction.h"
 
 #include <functional>
 #include <limits>
