@@ -16,6 +16,7 @@
 #include "ui/vlHomeController.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cairo.h>
 #include <cstdlib>
 #include <memory>
@@ -41,7 +42,8 @@ public:
         kit::ImageSourceFolders::shared().setFolder(kit::ImagePickerSourceType::photoLibrary,
                                                     kit::homeDirectory());
         m_delegate.applicationDidFinishLaunching();
-        m_delegate.sendAction("loadBeachAlbum:");
+        if (auto loaded = m_delegate.sendAction("loadBeachAlbum:"); !loaded)
+            std::fprintf(stderr, "the beach album did not load: %s\n", loaded.error().describe().c_str());
         runDueWork();
         compose();
     }
