@@ -2,6 +2,7 @@
 
 #include "imaging/vlContext.h"
 #include "imaging/vltContextImage.h"
+#include "tests/support/TestPhotos.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,22 +15,8 @@ using kit::Color;
 using kit::Rect;
 using kit::Size;
 
-kit::ImagePtr imageOf(int width, int height, const std::function<std::uint32_t(int x, int y)>& rgbAt) {
-    kit::Bytes bytes(std::size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t rgb = rgbAt(x, y);
-            std::uint8_t* pixel = &bytes[(std::size_t(y) * width + x) * 4];
-            pixel[0] = std::uint8_t(rgb >> 16);
-            pixel[1] = std::uint8_t(rgb >> 8);
-            pixel[2] = std::uint8_t(rgb);
-            pixel[3] = 255;
-        }
-    return kit::Image::create(width, height, std::move(bytes));
-}
-
 kit::ImagePtr solid(int width, int height) {
-    return imageOf(width, height, [](int, int) { return 0x808080u; });
+    return testing_support::makeImage(width, height, [](int, int) { return 0x808080u; });
 }
 
 /// The colour as the 8-bit bytes it is stored as, packed into 0xRRGGBB.
@@ -75,7 +62,8 @@ std::uint32_t bandAt(int x, int) {
 }
 
 TEST(ImageAdditions, FillShowsTheCentreOfTheSourceCroppedEquallyOnBothSides) {
-    auto result = imageResizedMaintainingAspectToSize(imageOf(640, 480, bandAt), {240, 256}, true, false);
+    auto result = imageResizedMaintainingAspectToSize(testing_support::makeImage(640, 480, bandAt),
+                                                      {240, 256}, true, false);
     ASSERT_EQ(result->size(), (Size{240, 256}));
     for (int y : {0, 128, 255}) {
         EXPECT_EQ(result->rgbAt(2, y), 0x0000FFu) << y;
@@ -89,7 +77,8 @@ TEST(ImageAdditions, FillShowsTheCentreOfTheSourceCroppedEquallyOnBothSides) {
 }
 
 TEST(ImageAdditions, LetterboxCentresTheFittedImageOnBlackBands) {
-    auto result = imageResizedMaintainingAspectToSize(imageOf(640, 480, bandAt), {240, 256}, false, true);
+    auto result = imageResizedMaintainingAspectToSize(testing_support::makeImage(640, 480, bandAt),
+                                                      {240, 256}, false, true);
     ASSERT_EQ(result->size(), (Size{240, 256}));
     // Fitted to 240 x 180, so 38 rows of band above and below.
     for (int x : {0, 60, 200, 239}) {
@@ -114,8 +103,8 @@ TEST(ImageAdditions, BufferImageOfTheTargetSizeIsReturnedAsItIs) {
     EXPECT_EQ(imageResizedMaintainingAspectToSize(bufferImage, {240, 256}, false, false), bufferImage);
     EXPECT_EQ(imageResizedMaintainingAspectToSize(bufferImage, {240, 256}, true, true), bufferImage);
 
-    auto plain =
-        imageOf(240, 256, [](int x, int y) { return std::uint32_t(x) << 16 | std::uint32_t(y) << 8; });
+    auto plain = testing_support::makeImage(
+        240, 256, [](int x, int y) { return std::uint32_t(x) << 16 | std::uint32_t(y) << 8; });
     for (const auto& redrawn : {imageResizedToSize(plain, {240, 256}),
                                 imageResizedMaintainingAspectToSize(plain, {240, 256}, true, false)}) {
         EXPECT_NE(redrawn, plain);
@@ -127,7 +116,7 @@ TEST(ImageAdditions, BufferImageOfTheTargetSizeIsReturnedAsItIs) {
 }
 
 TEST(ImageAdditions, ResizingToASizeStretchesIgnoringTheAspect) {
-    auto halves = imageOf(2, 1, [](int x, int) { return x == 0 ? 0xFF0000u : 0x0000FFu; });
+    auto halves = testing_support::makeImage(2, 1, [](int x, int) { return x == 0 ? 0xFF0000u : 0x0000FFu; });
     auto result = imageResizedToSize(halves, {6, 9});
     ASSERT_EQ(result->size(), (Size{6, 9}));
     EXPECT_EQ(result->rgbAt(0, 0), 0xFF0000u);

@@ -6,29 +6,31 @@
 
 namespace testing_support {
 
-kit::ImagePtr makeCoordinateImage(int width, int height, std::uint8_t blue) {
+kit::ImagePtr makeImage(int width, int height, const std::function<std::uint32_t(int x, int y)>& rgbAt) {
     kit::Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
+            std::uint32_t rgb = rgbAt(x, y);
             std::uint8_t* pixel = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-            pixel[0] = std::uint8_t(x * 255 / std::max(1, width - 1));
-            pixel[1] = std::uint8_t(y * 255 / std::max(1, height - 1));
-            pixel[2] = blue;
+            pixel[0] = std::uint8_t(rgb >> 16);
+            pixel[1] = std::uint8_t(rgb >> 8);
+            pixel[2] = std::uint8_t(rgb);
             pixel[3] = 255;
         }
     }
     return kit::Image::create(width, height, std::move(pixels));
 }
 
+kit::ImagePtr makeCoordinateImage(int width, int height, std::uint8_t blue) {
+    return makeImage(width, height, [&](int x, int y) {
+        std::uint32_t red = std::uint32_t(x * 255 / std::max(1, width - 1));
+        std::uint32_t green = std::uint32_t(y * 255 / std::max(1, height - 1));
+        return red << 16 | green << 8 | blue;
+    });
+}
+
 kit::ImagePtr makeSolidImage(int width, int height, std::uint32_t rgb) {
-    kit::Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = std::uint8_t(rgb >> 16);
-        pixels[i + 1] = std::uint8_t(rgb >> 8);
-        pixels[i + 2] = std::uint8_t(rgb);
-        pixels[i + 3] = 255;
-    }
-    return kit::Image::create(width, height, std::move(pixels));
+    return makeImage(width, height, [rgb](int, int) { return rgb; });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "kit/graphics/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace testing_support {
@@ -11,6 +12,9 @@ namespace testing_support {
 /// A photo whose every pixel tells where it is: red grows with x, green with y, blue is fixed, so a
 /// probe of any rendition shows which part of the original it came from.
 kit::ImagePtr makeCoordinateImage(int width, int height, std::uint8_t blue = 64);
+
+/// An image whose pixel at (x, y) has the colour 0xRRGGBB that rgbAt answers.
+kit::ImagePtr makeImage(int width, int height, const std::function<std::uint32_t(int x, int y)>& rgbAt);
 
 /// A solid colour.
 kit::ImagePtr makeSolidImage(int width, int height, std::uint32_t rgb);

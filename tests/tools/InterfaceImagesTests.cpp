@@ -4,6 +4,7 @@
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/PropertyList.h"
+#include "tests/support/SurfacePixels.h"
 
 #include <cairo.h>
 #include <cmath>
@@ -39,13 +40,7 @@ public:
     int height() const { return cairo_image_surface_get_height(m_surface.get()); }
 
     /// The pixel at a place given in pixels, premultiplied as Cairo stores it.
-    std::uint32_t raw(int x, int y) const {
-        auto* row = cairo_image_surface_get_data(m_surface.get()) +
-                    y * cairo_image_surface_get_stride(m_surface.get());
-        std::uint32_t value = reinterpret_cast<const std::uint32_t*>(row)[x];
-        return cairo_image_surface_get_format(m_surface.get()) == CAIRO_FORMAT_RGB24 ? value | 0xff000000
-                                                                                     : value;
-    }
+    std::uint32_t raw(int x, int y) const { return testing_support::surfacePixel(m_surface.get(), x, y); }
 
     /// The pixel under a place given in points.
     Pixel at(double x, double y) const {

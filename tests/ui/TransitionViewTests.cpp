@@ -10,6 +10,7 @@
 
 #include "UiTestSupport.h"
 #include "tests/kit/compositing/LayerTestSupport.h"
+#include "tests/support/SurfacePixels.h"
 
 #include <cairo.h>
 #include <cstdlib>
@@ -24,14 +25,7 @@ using layer_testing::Target;
 
 /// A pixel of a picture, as stored.
 Argb pixelOf(const kit::Picture& picture, int x, int y) {
-    cairo_surface_t* surface = picture.surface();
-    cairo_surface_flush(surface);
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface) + std::size_t(y) * cairo_image_surface_get_stride(surface);
-    std::uint32_t word;
-    std::memcpy(&word, row + std::size_t(x) * 4, 4);
-    const int alpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24 ? 255 : int(word >> 24);
-    return Argb{alpha, int(word >> 16 & 0xFF), int(word >> 8 & 0xFF), int(word & 0xFF)};
+    return testing_support::surfaceArgb(picture.surface(), x, y);
 }
 
 void expectNear(const Argb& shown, const Argb& expected, int tolerance) {

@@ -1,4 +1,5 @@
 #include "kit/compositing/BackingStore.h"
+#include "tests/support/SurfacePixels.h"
 
 #include <cairo.h>
 #include <cmath>
@@ -12,12 +13,7 @@ using kit::BackingStore;
 using kit::Size;
 
 std::uint32_t pixelAt(const BackingStore& store, int x, int y) {
-    cairo_surface_t* surface = store.surface();
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface) + std::size_t(y) * cairo_image_surface_get_stride(surface);
-    std::uint32_t word;
-    std::memcpy(&word, row + std::size_t(x) * 4, 4);
-    return word;
+    return testing_support::surfacePixel(store.surface(), x, y);
 }
 
 void paintRed(cairo_t* cairo) {

@@ -3,6 +3,7 @@
 #include "kit/compositing/Layer.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "tests/support/SurfacePixels.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -13,15 +14,7 @@
 namespace layer_testing {
 
 /// One pixel, premultiplied as Cairo stores it.
-struct Argb {
-    int alpha = 0, red = 0, green = 0, blue = 0;
-    bool operator==(const Argb&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Argb& pixel) {
-    return out << "(a " << pixel.alpha << ", r " << pixel.red << ", g " << pixel.green << ", b " << pixel.blue
-               << ")";
-}
+using testing_support::Argb;
 
 /// An ARGB32 image surface to render layer trees into and probe.
 class Target {
@@ -52,13 +45,7 @@ public:
     }
 
     /// The pixel at device coordinates (x, y).
-    Argb at(int x, int y) const {
-        const std::uint8_t* row = cairo_image_surface_get_data(m_surface) +
-                                  std::size_t(y) * cairo_image_surface_get_stride(m_surface);
-        std::uint32_t word;
-        std::memcpy(&word, row + std::size_t(x) * 4, 4);
-        return Argb{int(word >> 24), int(word >> 16 & 0xFF), int(word >> 8 & 0xFF), int(word & 0xFF)};
-    }
+    Argb at(int x, int y) const { return testing_support::surfaceArgb(m_surface, x, y); }
 
     cairo_t* cairo() const { return m_cairo; }
 

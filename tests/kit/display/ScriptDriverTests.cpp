@@ -8,6 +8,7 @@
 #include "kit/interface/TouchEvent.h"
 #include "kit/interface/Window.h"
 #include "tests/kit/display/DisplayTestSupport.h"
+#include "tests/support/SurfacePixels.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/XvfbServer.h"
 
@@ -86,14 +87,7 @@ struct Png {
     bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
     int width() const { return cairo_image_surface_get_width(surface); }
     int height() const { return cairo_image_surface_get_height(surface); }
-    std::uint32_t at(int x, int y) const {
-        std::uint32_t pixel;
-        std::memcpy(&pixel,
-                    cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) +
-                        x * 4,
-                    sizeof pixel);
-        return pixel;
-    }
+    std::uint32_t at(int x, int y) const { return testing_support::surfacePixel(surface, x, y); }
 
     cairo_surface_t* surface;
 };

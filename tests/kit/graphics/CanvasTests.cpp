@@ -1,4 +1,5 @@
 #include "kit/graphics/Canvas.h"
+#include "tests/support/TestPhotos.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -23,20 +24,6 @@ struct Pixels {
     int height;
     std::vector<std::uint8_t> bytes;
 };
-
-kit::ImagePtr imageOf(int width, int height, std::uint32_t (*rgbAt)(int x, int y)) {
-    kit::Bytes bytes(std::size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t rgb = rgbAt(x, y);
-            std::uint8_t* pixel = &bytes[(std::size_t(y) * width + x) * 4];
-            pixel[0] = std::uint8_t(rgb >> 16);
-            pixel[1] = std::uint8_t(rgb >> 8);
-            pixel[2] = std::uint8_t(rgb);
-            pixel[3] = 255;
-        }
-    return kit::Image::create(width, height, std::move(bytes));
-}
 
 TEST(Canvas, FillsWithColoursInRedGreenBlueByteOrder) {
     struct Case {
@@ -95,7 +82,7 @@ TEST(Canvas, SourceColourAndGradientStopsAreSwappedForCairo) {
 }
 
 TEST(Canvas, DrawsAnImageOneToOneExactly) {
-    auto image = imageOf(
+    auto image = testing_support::makeImage(
         7, 5, [](int x, int y) { return std::uint32_t(x * 30) << 16 | std::uint32_t(y * 50) << 8 | 7; });
     Pixels pixels(7, 5);
     Canvas canvas(pixels.bytes.data(), 7, 5);
@@ -107,7 +94,8 @@ TEST(Canvas, DrawsAnImageOneToOneExactly) {
 }
 
 TEST(Canvas, DrawsIntoTheDestinationOnly) {
-    auto image = imageOf(2, 2, [](int x, int y) { return y == 0 ? 0xFF0000u : 0x0000FFu; });
+    auto image =
+        testing_support::makeImage(2, 2, [](int x, int y) { return y == 0 ? 0xFF0000u : 0x0000FFu; });
     Pixels pixels(6, 4);
     Canvas canvas(pixels.bytes.data(), 6, 4);
     canvas.drawImage(*image, Rect(2, 0, 2, 4));
@@ -128,7 +116,8 @@ TEST(Canvas, ScaledSolidImageStaysExactUpToItsEdges) {
         {750, 500, 240, 160}, {750, 500, 75, 75}, {3, 2, 240, 256}, {240, 256, 241, 255}, {4000, 60, 75, 75},
     };
     for (const auto& c : cases) {
-        auto image = imageOf(c.sourceWidth, c.sourceHeight, [](int, int) { return 0xC86432u; });
+        auto image =
+            testing_support::makeImage(c.sourceWidth, c.sourceHeight, [](int, int) { return 0xC86432u; });
         Pixels pixels(c.width, c.height);
         Canvas canvas(pixels.bytes.data(), c.width, c.height);
         canvas.drawImage(*image, Rect(0, 0, c.width, c.height));
@@ -143,7 +132,8 @@ TEST(Canvas, ScaledSolidImageStaysExactUpToItsEdges) {
 
 TEST(Canvas, LargeReductionsAverageEveryPixelWithoutAliasing) {
     // One white column in 37: a filter that skips columns shows stripes instead of an even grey of 255 / 37.
-    auto image = imageOf(3700, 100, [](int x, int) { return x % 37 == 0 ? 0xFFFFFFu : 0u; });
+    auto image =
+        testing_support::makeImage(3700, 100, [](int x, int) { return x % 37 == 0 ? 0xFFFFFFu : 0u; });
     Pixels pixels(75, 10);
     Canvas canvas(pixels.bytes.data(), 75, 10);
     canvas.drawImage(*image, Rect(0, 0, 75, 10));
@@ -157,7 +147,8 @@ TEST(Canvas, LargeReductionsAverageEveryPixelWithoutAliasing) {
 
 TEST(Canvas, ReductionIsMeasuredInDevicePixelsUnderATransform) {
     // Drawn into 750 user units scaled down to 25 pixels: only averaging all columns gives an even grey.
-    auto image = imageOf(3700, 10, [](int x, int) { return x % 37 == 0 ? 0xFFFFFFu : 0u; });
+    auto image =
+        testing_support::makeImage(3700, 10, [](int x, int) { return x % 37 == 0 ? 0xFFFFFFu : 0u; });
     Pixels pixels(25, 10);
     Canvas canvas(pixels.bytes.data(), 25, 10);
     cairo_scale(canvas.cairo(), 1.0 / 30, 1);
@@ -168,7 +159,8 @@ TEST(Canvas, ReductionIsMeasuredInDevicePixelsUnderATransform) {
 }
 
 TEST(Canvas, DrawsImagesLongerThanCairoCanWrap) {
-    auto wide = imageOf(40000, 2, [](int x, int) { return x < 20000 ? 0xFF0000u : 0x0000FFu; });
+    auto wide =
+        testing_support::makeImage(40000, 2, [](int x, int) { return x < 20000 ? 0xFF0000u : 0x0000FFu; });
     Pixels pixels(10, 2);
     Canvas canvas(pixels.bytes.data(), 10, 2);
     canvas.drawImage(*wide, Rect(0, 0, 3000, 2));
@@ -180,7 +172,7 @@ TEST(Canvas, DrawsImagesLongerThanCairoCanWrap) {
 }
 
 TEST(Canvas, EmptyImagesAndDestinationsDrawNothing) {
-    auto image = imageOf(2, 2, [](int, int) { return 0xFFFFFFu; });
+    auto image = testing_support::makeImage(2, 2, [](int, int) { return 0xFFFFFFu; });
     auto empty = kit::Image::create(0, 0, {});
     Pixels pixels(4, 4);
     Canvas canvas(pixels.bytes.data(), 4, 4);
@@ -199,7 +191,7 @@ TEST(Canvas, EmptyImagesAndDestinationsDrawNothing) {
 TEST(Canvas, CurrentCanvasIsAPerThreadStack) {
     Pixels first(1, 1), second(1, 1);
     Canvas a(first.bytes.data(), 1, 1), b(second.bytes.data(), 1, 1);
-    auto white = imageOf(1, 1, [](int, int) { return 0xFFFFFFu; });
+    auto white = testing_support::makeImage(1, 1, [](int, int) { return 0xFFFFFFu; });
 
     EXPECT_EQ(kit::currentCanvas(), nullptr);
     kit::drawImageInRect(*white, Rect(0, 0, 1, 1));

@@ -1,4 +1,5 @@
 #include "kit/graphics/RoundedRect.h"
+#include "tests/support/SurfacePixels.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -20,11 +21,7 @@ public:
     }
     ~Filled() { cairo_surface_destroy(m_surface); }
 
-    bool covers(int x, int y) const {
-        const auto* row =
-            cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
-        return reinterpret_cast<const std::uint32_t*>(row)[x] >> 24 == 0xff;
-    }
+    bool covers(int x, int y) const { return testing_support::surfacePixel(m_surface, x, y) >> 24 == 0xff; }
 
 private:
     cairo_surface_t* m_surface;

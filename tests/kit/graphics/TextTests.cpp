@@ -1,4 +1,5 @@
 #include "kit/graphics/Text.h"
+#include "tests/support/SurfacePixels.h"
 
 #include <cairo.h>
 #include <cmath>
@@ -62,12 +63,7 @@ public:
     }
 
     /// The pixel at device coordinates as premultiplied 0xAARRGGBB.
-    std::uint32_t pixel(int x, int y) const {
-        cairo_surface_flush(m_surface);
-        const unsigned char* row = cairo_image_surface_get_data(m_surface) +
-                                   std::size_t(y) * std::size_t(cairo_image_surface_get_stride(m_surface));
-        return reinterpret_cast<const std::uint32_t*>(row)[x];
-    }
+    std::uint32_t pixel(int x, int y) const { return testing_support::surfacePixel(m_surface, x, y); }
     int pixelWidth() const { return cairo_image_surface_get_width(m_surface); }
     int pixelHeight() const { return cairo_image_surface_get_height(m_surface); }
 

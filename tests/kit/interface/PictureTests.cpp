@@ -1,6 +1,7 @@
 #include "kit/graphics/Picture.h"
 
 #include "tests/kit/compositing/LayerTestSupport.h"
+#include "tests/support/SurfacePixels.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <cairo.h>
@@ -14,14 +15,7 @@ using layer_testing::Argb;
 
 /// The premultiplied pixel at (x, y) of a picture.
 Argb pixelOf(const Picture& picture, int x, int y) {
-    cairo_surface_t* surface = picture.surface();
-    const std::uint8_t* row =
-        cairo_image_surface_get_data(surface) + std::size_t(y) * cairo_image_surface_get_stride(surface);
-    std::uint32_t word;
-    std::memcpy(&word, row + std::size_t(x) * 4, 4);
-    if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24)
-        word |= 0xFF000000u;
-    return Argb{int(word >> 24), int(word >> 16 & 0xFF), int(word >> 8 & 0xFF), int(word & 0xFF)};
+    return testing_support::surfaceArgb(picture.surface(), x, y);
 }
 
 /// Writes a PNG with Cairo: the left half half-transparent red, the right half opaque blue.
