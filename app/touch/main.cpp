@@ -20,13 +20,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const usage = R"(Usage: velarin-touch [--home DIR] [--headless] [--script FILE|-]
+const char* const usage = R"(Usage: velarin-touch [--home DIR] [--headless] [--script FILE|-] [PHOTO...]
        velarin-touch --help | --version
 
-Starts Velarin touch in a window (480 x 320, drawn at twice the size).
+Starts Velarin touch in a window (480 x 320, drawn at twice the size), first importing the JPEG or PNG
+photos named into the primary album, as if they were dropped on the window.
   --home DIR       keep the photo library in DIR (unless $VELARIN_HOME is set)
   --headless       run without a window, on a virtual clock; needs --script
   --script FILE    act as a user would, one command a line (- reads standard input):
@@ -47,15 +49,21 @@ struct Options {
     bool version = false;
     std::optional<std::string> script;
     std::optional<std::string> home;
+    std::vector<std::string> photos;
 };
 
 /// The options, or the problem with them.
 kit::Result<Options> parseOptions(int argc, char** argv) {
     Options options;
+    bool optionsEnded = false;
     for (int index = 1; index < argc; ++index) {
         std::string word = argv[index];
         bool hasValue = index + 1 < argc;
-        if (word == "--headless")
+        if (optionsEnded || word.empty() || word[0] != '-')
+            options.photos.push_back(word);
+        else if (word == "--")
+            optionsEnded = true;
+        else if (word == "--headless")
             options.headless = true;
         else if (word == "--help" || word == "-h")
             options.help = true;
@@ -170,6 +178,8 @@ int main(int argc, char** argv) {
     kit::Window window;
     VelarinRozovAppDelegate delegate(window);
     delegate.applicationDidFinishLaunching();
+    if (!options->photos.empty())
+        vlHomeController::controller()->importFiles(options->photos);
     int status = 0;
     {
         kit::WindowHost host(window, *display, kit::RunLoop::main());

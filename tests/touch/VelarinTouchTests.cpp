@@ -98,6 +98,11 @@ protected:
 
     std::string script() const { return userScript(pictures.path(), shots.path()); }
 
+    void writeScript(const std::string& text) {
+        ASSERT_TRUE(
+            kit::writeFileAtomically(shots.path() + "/script.txt", kit::Bytes(text.begin(), text.end())));
+    }
+
     /// The environment of one run: its own library and pictures folder.
     std::string environment() const {
         return "VELARIN_HOME=" + shellQuoted(home.path()) + " XDG_CONFIG_HOME=" + shellQuoted(home.path()) +
@@ -106,10 +111,11 @@ protected:
     }
 
     testing_support::ProgramOutcome runTouch(const std::string& options,
-                                             const std::string& extraEnvironment = "") {
-        return testing_support::runProgram(VELARIN_TOUCH,
-                                           options + " --script " + shellQuoted(shots.path() + "/script.txt"),
-                                           extraEnvironment + " " + environment());
+                                             const std::string& extraEnvironment = "",
+                                             const std::string& photos = "") {
+        return testing_support::runProgram(
+            VELARIN_TOUCH, options + " --script " + shellQuoted(shots.path() + "/script.txt") + photos,
+            extraEnvironment + " " + environment());
     }
 
     /// What the user should find: the table on screen, the library on disk.
@@ -155,6 +161,30 @@ TEST_F(VelarinTouchTest, TheSameWorkInARealWindow) {
     auto run = runTouch("", "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11");
     ASSERT_EQ(run.status, 0) << run.err;
     expectTheUsersWork();
+}
+
+// As the desktop opens photos with the application: their paths follow the options.
+TEST_F(VelarinTouchTest, PhotosNamedOnTheCommandLineAreImportedIntoThePrimaryAlbum) {
+    writeScript("quit\n");
+    const std::string broken = pictures.path() + "/broken.jpg";
+    const std::string text = "not a photo";
+    ASSERT_TRUE(kit::writeFileAtomically(broken, kit::Bytes(text.begin(), text.end())));
+    const std::string missing = pictures.path() + "/missing.png";
+
+    auto run = runTouch("--headless", "",
+                        " " + shellQuoted(pictures.path() + "/first.jpg") + " " + shellQuoted(broken) + " " +
+                            shellQuoted(missing) + " -- " + shellQuoted(pictures.path() + "/second.jpg"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("could not import " + broken), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("could not import " + missing), std::string::npos) << run.err;
+    auto albums = testing_support::runProgram(VELARIN_CLI, "albums", environment());
+    EXPECT_EQ(testing_support::linesOf(albums.out),
+              std::vector<std::string>{"Main Album\tAlbum 0\tmain,primary\t2"})
+        << albums.err;
+    auto kept = kit::readFile(broken);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept.value().begin(), kept.value().end()), text)
+        << "the bad file is left as it was";
 }
 
 TEST_F(VelarinTouchTest, AScriptErrorNamesItsLineAndFails) {
