@@ -1,3 +1,4 @@
+#include "app/touch/WindowFrameKeeper.h"
 #include "core/_vltPrefs.h"
 #include "kit/display/HeadlessDisplay.h"
 #include "kit/display/ScriptDriver.h"
@@ -102,12 +103,18 @@ void configurePhotoSources() {
     kit::ImagePickerController::setSourceFolder(Source::camera, _vltPrefs::prefs().cameraFolder());
 }
 
-std::unique_ptr<kit::DisplayBackend> openDisplay(bool headless) {
+/// A window opens where the user left the last one, and the keeper remembers where it goes.
+std::unique_ptr<kit::DisplayBackend> openDisplay(bool headless, WindowFrameKeeper& keeper) {
     std::unique_ptr<kit::DisplayBackend> display;
-    if (headless)
+    if (headless) {
         display = std::make_unique<kit::HeadlessDisplay>();
-    else
-        display = std::make_unique<kit::SdlDisplay>("Velarin touch");
+    } else {
+        auto window = std::make_unique<kit::SdlDisplay>("Velarin touch");
+        if (auto frame = WindowFrameKeeper::savedFrame())
+            window->setRememberedFrame(*frame);
+        window->setFrameChangedHandler([&keeper](const kit::Rect& frame) { keeper.frameChanged(frame); });
+        display = std::move(window);
+    }
     if (auto opened = display->open(landscapeScreen, screenScale); !opened) {
         std::fprintf(stderr, "ERROR: cannot open a window: %s\n", opened.error().describe().c_str());
         std::fprintf(stderr, "Without a display, run: velarin-touch --headless --script FILE\n");
@@ -172,7 +179,9 @@ int main(int argc, char** argv) {
         kit::setClock(std::make_shared<kit::VirtualClock>());
     configurePhotoSources();
 
-    auto display = openDisplay(options->headless);
+    // Made before the display, so that it hears the window's last frame as it closes.
+    WindowFrameKeeper frameKeeper(kit::RunLoop::main());
+    auto display = openDisplay(options->headless, frameKeeper);
     if (!display)
         return 1;
     kit::Window window;
