@@ -1,6 +1,6 @@
 // Draws the application's icon for the desktop's icon theme: make_application_icon THEMEDIR NAME writes
-// THEMEDIR/scalable/apps/NAME.svg and THEMEDIR/SIZExSIZE/apps/NAME.png for every size the theme looks
-// for first. The vector file and the pictures come from one drawing.
+// THEMEDIR/scalable/apps/NAME.svg and THEMEDIR/SIZExSIZE/apps/NAME.png at the usual sizes, 16 to 256
+// pixels. The vector file and the pictures come from one drawing.
 
 #include "kit/foundation/Files.h"
 #include "kit/graphics/RoundedRect.h"
@@ -18,25 +18,31 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double canvas = 256;
 constexpr int pictureSizes[] = {16, 32, 48, 64, 128, 256};
 
-void fillVertical(cairo_t* cr, double top, double bottom, const double (&from)[3], const double (&to)[3]) {
+struct Rgb {
+    double red, green, blue;
+};
+
+// Fills the path with a gradient from the top colour down to the bottom one.
+void fillVertical(cairo_t* cr, double top, double bottom, Rgb from, Rgb to) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, top, 0, bottom);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, from[0], from[1], from[2]);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, to[0], to[1], to[2]);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, from.red, from.green, from.blue);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, to.red, to.green, to.blue);
     cairo_set_source(cr, gradient);
     cairo_pattern_destroy(gradient);
     cairo_fill(cr);
 }
 
-// A range of hills across the picture, from its left edge to its right, closed along the bottom.
-void addHills(cairo_t* cr, double left, double right, double bottom, double baseline, double rise) {
-    double width = right - left;
-    cairo_move_to(cr, left, bottom);
-    cairo_line_to(cr, left, baseline);
-    cairo_curve_to(cr, left + width * 0.25, baseline - rise, left + width * 0.45, baseline - rise,
-                   left + width * 0.62, baseline - rise * 0.45);
-    cairo_curve_to(cr, left + width * 0.78, baseline, left + width * 0.9, baseline - rise * 0.3, right,
+// A range of hills across the picture, rising from one edge and falling towards the other (from right to
+// left, a mirrored range), closed along the bottom.
+void addHills(cairo_t* cr, double from, double to, double bottom, double baseline, double rise) {
+    double width = to - from;
+    cairo_move_to(cr, from, bottom);
+    cairo_line_to(cr, from, baseline);
+    cairo_curve_to(cr, from + width * 0.25, baseline - rise, from + width * 0.45, baseline - rise,
+                   from + width * 0.62, baseline - rise * 0.45);
+    cairo_curve_to(cr, from + width * 0.78, baseline, from + width * 0.9, baseline - rise * 0.3, to,
                    baseline - rise * 0.5);
-    cairo_line_to(cr, right, bottom);
+    cairo_line_to(cr, to, bottom);
     cairo_close_path(cr);
 }
 
@@ -44,6 +50,7 @@ void addHills(cairo_t* cr, double left, double right, double bottom, double base
 // with shapes large enough to read at 16 pixels. The corners stay transparent.
 void drawIcon(cairo_t* cr) {
     const kit::Rect tile(16, 24, 224, 208);
+    // The tile's shadow falls below it, where the theme's light comes from above.
     kit::addRoundedRect(cr, kit::Rect(tile.minX(), tile.minY() + 6, tile.size.width, tile.size.height), 36);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.28);
     cairo_fill(cr);
