@@ -11,6 +11,13 @@ namespace {
 
 const char* const defaultDeviceModel = "Linux desktop";
 
+std::optional<int> intFrom(const kit::PlistValue* value) {
+    auto integer = value ? value->asInteger() : std::nullopt;
+    if (!integer || *integer < std::numeric_limits<int>::min() || *integer > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*integer);
+}
+
 } // namespace
 
 _vltPrefs& _vltPrefs::prefs() {
@@ -19,10 +26,8 @@ _vltPrefs& _vltPrefs::prefs() {
 }
 
 int _vltPrefs::integerForKey(const std::string& key) const {
-    auto value = kit::Defaults::standard().valueForKey(key).asInteger();
-    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
-        return 0;
-    return int(*value);
+    kit::PlistValue value = kit::Defaults::standard().valueForKey(key);
+    return intFrom(&value).value_or(0);
 }
 
 _vltPrefs::OptionalString _vltPrefs::stringForKey(const std::string& key) const {
@@ -54,6 +59,23 @@ void _vltPrefs::setFacebookExpiryDate(const std::optional<kit::PlistDate>& date)
 
 std::string _vltPrefs::deviceModel() const {
     return stringForKey("deviceModel").value_or(defaultDeviceModel);
+}
+
+std::optional<_vltPrefs::WindowFrame> _vltPrefs::windowFrame() const {
+    kit::PlistValue stored = kit::Defaults::standard().valueForKey("windowFrame");
+    auto x = intFrom(stored.find("x"));
+    auto y = intFrom(stored.find("y"));
+    auto width = intFrom(stored.find("width"));
+    auto height = intFrom(stored.find("height"));
+    if (!x || !y || !width || !height || *width <= 0 || *height <= 0)
+        return std::nullopt;
+    return WindowFrame{*x, *y, *width, *height};
+}
+
+void _vltPrefs::setWindowFrame(const WindowFrame& frame) {
+    setValue("windowFrame",
+             kit::PlistDictionary{
+                 {"x", frame.x}, {"y", frame.y}, {"width", frame.width}, {"height", frame.height}});
 }
 
 std::string _vltPrefs::cookiesPath() const {

@@ -45,6 +45,19 @@ public:
     std::string deviceModel() const;
     void setDeviceModel(const OptionalString& value) { setString("deviceModel", value); }
 
+    /// The window's place and size on the desktop, in its pixels, as the user left it.
+    struct WindowFrame {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const WindowFrame&) const = default;
+    };
+    /// None until one is saved, and when what is stored is not a frame: a number missing, of another
+    /// type or beyond an int, or a size that is not positive.
+    std::optional<WindowFrame> windowFrame() const;
+    void setWindowFrame(const WindowFrame& frame);
+
     /// Library + "/Cookies/Cookies.plist".
     std::string cookiesPath() const;
     /// The cookie dictionaries of the cookie file; nothing when it is missing or unreadable.

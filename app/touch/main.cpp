@@ -1,3 +1,4 @@
+#include "app/touch/WindowFrameKeeper.h"
 #include "core/_vltPrefs.h"
 #include "kit/display/HeadlessDisplay.h"
 #include "kit/display/ScriptDriver.h"
@@ -20,13 +21,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const usage = R"(Usage: velarin-touch [--home DIR] [--headless] [--script FILE|-]
+const char* const usage = R"(Usage: velarin-touch [--home DIR] [--headless] [--script FILE|-] [PHOTO...]
        velarin-touch --help | --version
 
-Starts Velarin touch in a window (480 x 320, drawn at twice the size).
+Starts Velarin touch in a window (480 x 320, drawn at twice the size), first importing the JPEG or PNG
+photos named into the primary album, as if they were dropped on the window.
   --home DIR       keep the photo library in DIR (unless $VELARIN_HOME is set)
   --headless       run without a window, on a virtual clock; needs --script
   --script FILE    act as a user would, one command a line (- reads standard input):
@@ -47,15 +50,21 @@ struct Options {
     bool version = false;
     std::optional<std::string> script;
     std::optional<std::string> home;
+    std::vector<std::string> photos;
 };
 
 /// The options, or the problem with them.
 kit::Result<Options> parseOptions(int argc, char** argv) {
     Options options;
+    bool optionsEnded = false;
     for (int index = 1; index < argc; ++index) {
         std::string word = argv[index];
         bool hasValue = index + 1 < argc;
-        if (word == "--headless")
+        if (optionsEnded || word.empty() || word[0] != '-')
+            options.photos.push_back(word);
+        else if (word == "--")
+            optionsEnded = true;
+        else if (word == "--headless")
             options.headless = true;
         else if (word == "--help" || word == "-h")
             options.help = true;
@@ -94,12 +103,18 @@ void configurePhotoSources() {
     folders.setFolder(Source::camera, _vltPrefs::prefs().cameraFolder());
 }
 
-std::unique_ptr<kit::DisplayBackend> openDisplay(bool headless) {
+/// A window opens where the user left the last one, and the keeper remembers where it goes.
+std::unique_ptr<kit::DisplayBackend> openDisplay(bool headless, WindowFrameKeeper& keeper) {
     std::unique_ptr<kit::DisplayBackend> display;
-    if (headless)
+    if (headless) {
         display = std::make_unique<kit::HeadlessDisplay>();
-    else
-        display = std::make_unique<kit::SdlDisplay>("Velarin touch");
+    } else {
+        auto window = std::make_unique<kit::SdlDisplay>("Velarin touch");
+        if (auto frame = WindowFrameKeeper::savedFrame())
+            window->setRememberedFrame(*frame);
+        window->setFrameChangedHandler([&keeper](const kit::Rect& frame) { keeper.frameChanged(frame); });
+        display = std::move(window);
+    }
     if (auto opened = display->open(landscapeScreen, screenScale); !opened) {
         std::fprintf(stderr, "ERROR: cannot open a window: %s\n", opened.error().describe().c_str());
         std::fprintf(stderr, "Without a display, run: velarin-touch --headless --script FILE\n");
@@ -164,12 +179,16 @@ int main(int argc, char** argv) {
         kit::setClock(std::make_shared<kit::VirtualClock>());
     configurePhotoSources();
 
-    auto display = openDisplay(options->headless);
+    // Made before the display, so that it hears the window's last frame as it closes.
+    WindowFrameKeeper frameKeeper(kit::RunLoop::main());
+    auto display = openDisplay(options->headless, frameKeeper);
     if (!display)
         return 1;
     kit::Window window;
     VelarinRozovAppDelegate delegate(window);
     delegate.applicationDidFinishLaunching();
+    if (!options->photos.empty())
+        vlHomeController::controller()->importFiles(options->photos);
     int status = 0;
     {
         kit::WindowHost host(window, *display, kit::RunLoop::main());

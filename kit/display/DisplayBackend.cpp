@@ -39,7 +39,7 @@ Result<void> DisplayBackend::resize(Size points) {
         return checked;
     Size previous = m_points;
     m_points = points;
-    if (auto resized = resizeWindow(); !resized) {
+    if (auto resized = resizeWindow(previous); !resized) {
         m_points = previous;
         return resized;
     }

@@ -59,9 +59,10 @@ public:
 protected:
     DisplayBackend() = default;
 
-    /// The backend's halves of open(), resize() and close(), called with valid sizes.
+    /// The backend's halves of open(), resize() and close(), called with valid sizes; resizing is told
+    /// the points shown until now.
     virtual Result<void> openWindow() = 0;
-    virtual Result<void> resizeWindow() = 0;
+    virtual Result<void> resizeWindow(Size previousPoints) = 0;
     virtual void closeWindow() = 0;
     /// Shows a frame that validated at the window's pixel size.
     virtual Result<void> showFrame(const Frame& frame) = 0;

@@ -25,7 +25,7 @@ public:
 
 protected:
     Result<void> openWindow() override { return {}; }
-    Result<void> resizeWindow() override { return {}; }
+    Result<void> resizeWindow(Size) override { return {}; }
     void closeWindow() override {}
     Result<void> showFrame(const Frame&) override { return {}; }
 

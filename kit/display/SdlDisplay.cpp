@@ -1,5 +1,7 @@
 #include "kit/display/SdlDisplay.h"
 
+#include "kit/display/WindowPlacement.h"
+
 #include <SDL.h>
 #include <cairo.h>
 
@@ -69,6 +71,27 @@ Result<std::uint32_t> startVideo() {
     }
     wakeEventType = registered;
     return wakeEventType;
+}
+
+/// The part of each display that windows may use, without its panels.
+std::vector<Rect> usableDisplayBounds() {
+    std::vector<Rect> displays;
+    for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayUsableBounds(index, &bounds) == 0)
+            displays.emplace_back(bounds.x, bounds.y, bounds.w, bounds.h);
+    }
+    return displays;
+}
+
+SDL_Rect pixelRect(const Rect& rect) {
+    int x = int(std::lround(rect.minX())), y = int(std::lround(rect.minY()));
+    return {x, y, int(std::lround(rect.maxX())) - x, int(std::lround(rect.maxY())) - y};
+}
+
+/// Windows smaller than one pixel per point are hard to read and to hit.
+void setSmallestSize(SDL_Window* window, Size points) {
+    SDL_SetWindowMinimumSize(window, int(std::lround(points.width)), int(std::lround(points.height)));
 }
 
 /// Drops what SDL still holds for a window that is gone, freeing the paths of dropped files.
@@ -154,14 +177,38 @@ Result<Frame> SdlDisplay::readWindowPixels() {
     return made;
 }
 
+void SdlDisplay::setFrameChangedHandler(std::function<void(const Rect&)> handler) {
+    m_frameChangedHandler = std::move(handler);
+}
+
+Rect SdlDisplay::frame() const {
+    if (!m_window)
+        return {};
+    int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &width, &height);
+    // Window managers place a window by the corner of its decorations, so that is where it reopens.
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) != 0)
+        top = left = 0;
+    return Rect(x - left, y - top, width, height);
+}
+
 Result<void> SdlDisplay::openWindow() {
     auto started = startVideo();
     if (!started)
         return started.error();
-    m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth(),
-                                pixelHeight(), SDL_WINDOW_ALLOW_HIGHDPI);
-    if (m_window)
+    WindowPlacement placement{Size{double(pixelWidth()), double(pixelHeight())}, std::nullopt};
+    if (m_rememberedFrame)
+        placement = WindowPlacement::fitted(*m_rememberedFrame, pointSize(), usableDisplayBounds());
+    SDL_Rect place = pixelRect(Rect(placement.origin.value_or(Point{}), placement.size));
+    if (!placement.origin)
+        place.x = place.y = int(SDL_WINDOWPOS_CENTERED);
+    m_window = SDL_CreateWindow(m_title.c_str(), place.x, place.y, place.w, place.h,
+                                SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (m_window) {
+        setSmallestSize(m_window, pointSize());
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    }
     if (!m_renderer) {
         Error error = sdlError("cannot open a window");
         closeWindow();
@@ -173,13 +220,24 @@ Result<void> SdlDisplay::openWindow() {
     return {};
 }
 
-Result<void> SdlDisplay::resizeWindow() {
-    // The texture follows the next frame's size.
-    SDL_SetWindowSize(m_window, pixelWidth(), pixelHeight());
+Result<void> SdlDisplay::resizeWindow(Size previousPoints) {
+    // The window turns with what it shows and keeps the size the user gave it; the texture follows the
+    // next frame's size.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    double zoom = WindowPlacement::letterbox(Size{double(width), double(height)}, previousPoints).size.width /
+                  previousPoints.width;
+    if (!(zoom > 0))
+        zoom = scale();
+    setSmallestSize(m_window, pointSize());
+    SDL_SetWindowSize(m_window, int(std::lround(pointSize().width * zoom)),
+                      int(std::lround(pointSize().height * zoom)));
     return {};
 }
 
 void SdlDisplay::closeWindow() {
+    if (m_renderer)
+        reportFrame();
     m_wakeEventType = 0;
     destroyTexture();
     if (m_renderer)
@@ -297,7 +355,10 @@ bool SdlDisplay::handleTouch(const SDL_Event& event) {
     if (touch.touchId == SDL_MOUSE_TOUCHID)
         return false;
     TouchKey key{touch.touchId, touch.fingerId};
-    Point location{touch.x * pointSize().width, touch.y * pointSize().height};
+    // SDL gives fingers as fractions of the window.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    Point location = pointFromWindow(touch.x * width, touch.y * height);
     auto found = findTouch(key);
     if (event.type == SDL_FINGERDOWN) {
         if (found != m_touches.end())
@@ -325,6 +386,10 @@ bool SdlDisplay::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_EXPOSED:
         if (m_texture && render())
             SDL_RenderPresent(m_renderer);
+        return false;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        reportFrame();
         return false;
     case SDL_WINDOWEVENT_CLOSE:
         queue(InputEvent::quit());
@@ -376,14 +441,27 @@ void SdlDisplay::queue(InputEvent event) {
     m_events.push_back(std::move(event));
 }
 
-Point SdlDisplay::pointFromWindow(int x, int y) const {
+void SdlDisplay::reportFrame() {
+    constexpr std::uint32_t notTheUsersFrame =
+        SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN;
+    if (m_frameChangedHandler && m_window && !(SDL_GetWindowFlags(m_window) & notTheUsersFrame))
+        m_frameChangedHandler(frame());
+}
+
+Rect SdlDisplay::shownRect(int width, int height) const {
+    return WindowPlacement::letterbox(Size{double(width), double(height)}, pointSize());
+}
+
+Point SdlDisplay::pointFromWindow(double x, double y) const {
     // Window coordinates are the window's own units, which a HiDPI screen does not scale.
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(m_window, &width, &height);
-    if (width <= 0 || height <= 0)
+    Rect shown = shownRect(width, height);
+    if (shown.isEmpty())
         return {};
-    return {x * pointSize().width / width, y * pointSize().height / height};
+    return {(x - shown.minX()) * pointSize().width / shown.size.width,
+            (y - shown.minY()) * pointSize().height / shown.size.height};
 }
 
 int SdlDisplay::lowestFreeFinger() const {
@@ -422,8 +500,13 @@ Result<void> SdlDisplay::uploadFrame(const Frame& frame) {
 }
 
 Result<void> SdlDisplay::render() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0)
+        return sdlError("cannot tell the window's drawable size");
+    SDL_Rect shown = pixelRect(shownRect(width, height));
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    if (SDL_RenderClear(m_renderer) != 0 || SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr) != 0)
+    if (SDL_RenderClear(m_renderer) != 0 || SDL_RenderCopy(m_renderer, m_texture, nullptr, &shown) != 0)
         return sdlError("cannot draw the window");
     return {};
 }

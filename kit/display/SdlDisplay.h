@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,9 +21,10 @@ struct SDL_MouseWheelEvent;
 namespace kit {
 
 /// The desktop window, through SDL2. It shows each frame stretched over the window's drawable, so a
-/// HiDPI screen gets a sharp window of the same size. The mouse's left button is finger 0, touch-screen
-/// fingers follow, and losing the focus cancels the fingers that are down. SDL's video, once started,
-/// stays for the life of the process; closing destroys only the window.
+/// HiDPI screen gets a sharp window of the same size; the user may resize the window, and a window of
+/// another shape shows the frame at its largest with black bars. The mouse's left button is finger 0,
+/// touch-screen fingers follow, and losing the focus cancels the fingers that are down. SDL's video, once
+/// started, stays for the life of the process; closing destroys only the window.
 class SdlDisplay final : public DisplayBackend {
 public:
     explicit SdlDisplay(std::string title);
@@ -35,9 +38,19 @@ public:
     /// would show, at the drawable's size.
     Result<Frame> readWindowPixels();
 
+    /// Opens the window at the frame the user left it at, fitted by WindowPlacement to the shape shown
+    /// and to the displays there are now. Call before open().
+    void setRememberedFrame(const Rect& frame) { m_rememberedFrame = frame; }
+    /// Called with frame() when the user has moved or resized the window, and as it closes; not while
+    /// it is maximized or minimized, when the frame is not the user's own.
+    void setFrameChangedHandler(std::function<void(const Rect&)> handler);
+    /// The window's place and size on the desktop, its decorations' top and left edges included, as
+    /// setRememberedFrame() takes it; the zero rectangle while closed.
+    Rect frame() const;
+
 protected:
     Result<void> openWindow() override;
-    Result<void> resizeWindow() override;
+    Result<void> resizeWindow(Size previousPoints) override;
     void closeWindow() override;
     Result<void> showFrame(const Frame& frame) override;
     void textInputChanged(bool active) override;
@@ -58,7 +71,10 @@ private:
     bool handleWindowEvent(const SDL_Event& event);
     bool handleDrop(SDL_Event& event);
     void queue(InputEvent event);
-    Point pointFromWindow(int x, int y) const;
+    void reportFrame();
+    /// Where the frame is shown in a window of this size.
+    Rect shownRect(int width, int height) const;
+    Point pointFromWindow(double x, double y) const;
     int lowestFreeFinger() const;
     std::map<int, Touch>::iterator findTouch(TouchKey key);
     Result<void> uploadFrame(const Frame& frame);
@@ -66,6 +82,8 @@ private:
     void destroyTexture();
 
     std::string m_title;
+    std::optional<Rect> m_rememberedFrame;
+    std::function<void(const Rect&)> m_frameChangedHandler;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;

@@ -130,8 +130,11 @@ const std::string& resourceDirectory() {
     static const std::string path = [] {
         if (std::string resources = environment("VELARIN_RESOURCES"); !resources.empty())
             return resources;
-        if (std::string beside = executableFolder() + "/resources"; isDirectory(beside))
-            return beside;
+        // An installed program keeps them in its prefix's data folder; a program in the build tree has
+        // none there and uses the build's own.
+        if (std::string installed = standardizePath(executableFolder() + "/" + VELARIN_INSTALLED_RESOURCES);
+            isDirectory(installed))
+            return installed;
         return std::string(VELARIN_RESOURCE_DIR);
     }();
     return path;

@@ -22,7 +22,8 @@ const std::string& libraryDirectory();
 std::string picturesDirectory();
 
 /// The read-only resources that ship beside the program (filters, images, demo photos):
-/// $VELARIN_RESOURCES, else "resources" beside the executable, else the build's resource folder.
+/// $VELARIN_RESOURCES, else the installed folder relative to the executable (../share/velarin-touch),
+/// else the build's resource folder.
 const std::string& resourceDirectory();
 
 } // namespace kit

@@ -90,6 +90,53 @@ TEST(Prefs, CorruptCookieFileReadsAsNothing) {
     EXPECT_FALSE(prefs.cookies());
 }
 
+TEST(Prefs, TheWindowFrameIsKeptAcrossStarts) {
+    TemporaryHome home;
+    EXPECT_FALSE(_vltPrefs::prefs().windowFrame()) << "a first start has none";
+    const _vltPrefs::WindowFrame frame{-1200, 45, 1296, 864};
+    _vltPrefs::prefs().setWindowFrame(frame);
+
+    kit::Defaults reread(home.library() + "/Preferences/velarin-touch.plist");
+    const kit::PlistValue stored = reread.valueForKey("windowFrame");
+    ASSERT_TRUE(stored.find("x") && stored.find("height"));
+    EXPECT_EQ(stored.find("x")->asInteger(), -1200);
+    EXPECT_EQ(stored.find("height")->asInteger(), 864);
+    EXPECT_EQ(_vltPrefs::prefs().windowFrame(), frame);
+}
+
+TEST(Prefs, AWindowFrameThatIsNoFrameReadsAsNone) {
+    TemporaryHome home;
+    const kit::PlistDictionary whole = {{"x", 10}, {"y", 20}, {"width", 960}, {"height", 640}};
+    auto changed = [&whole](const char* key, kit::PlistValue value) {
+        kit::PlistDictionary frame = whole;
+        frame[key] = std::move(value);
+        return kit::PlistValue(frame);
+    };
+    auto without = [&whole](const char* key) {
+        kit::PlistDictionary frame = whole;
+        frame.erase(key);
+        return kit::PlistValue(frame);
+    };
+    const struct {
+        const char* name;
+        kit::PlistValue stored;
+    } cases[] = {
+        {"a string", "{{10, 20}, {960, 640}}"},
+        {"a number missing", without("y")},
+        {"a number as text", changed("width", "960")},
+        {"a fraction", changed("x", 10.5)},
+        {"beyond an int", changed("x", std::int64_t(1) << 40)},
+        {"no width", changed("width", 0)},
+        {"a negative height", changed("height", -640)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(kit::Defaults::standard().setValue("windowFrame", c.stored)) << c.name;
+        EXPECT_FALSE(_vltPrefs::prefs().windowFrame()) << c.name;
+    }
+    ASSERT_TRUE(kit::Defaults::standard().setValue("windowFrame", whole));
+    EXPECT_EQ(_vltPrefs::prefs().windowFrame(), (_vltPrefs::WindowFrame{10, 20, 960, 640}));
+}
+
 TEST(Captions, NameTheProductPageAndTheDeviceModel) {
     TemporaryHome home;
     _vltPrefs::prefs().setDeviceModel("ThinkPad");

@@ -1,4 +1,5 @@
 #include "kit/display/Frame.h"
+#include "kit/foundation/Defaults.h"
 #include "kit/foundation/FileLock.h"
 #include "kit/foundation/Files.h"
 #include "tests/support/ProgramRun.h"
@@ -9,6 +10,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,16 @@ protected:
 
     std::string script() const { return userScript(pictures.path(), shots.path()); }
 
+    void writeScript(const std::string& text) {
+        ASSERT_TRUE(
+            kit::writeFileAtomically(shots.path() + "/script.txt", kit::Bytes(text.begin(), text.end())));
+    }
+
+    /// A second store on the preferences the program reads and writes.
+    kit::Defaults preferences() const {
+        return kit::Defaults(home.path() + "/Library/Preferences/velarin-touch.plist");
+    }
+
     /// The environment of one run: its own library and pictures folder.
     std::string environment() const {
         return "VELARIN_HOME=" + shellQuoted(home.path()) + " XDG_CONFIG_HOME=" + shellQuoted(home.path()) +
@@ -106,10 +118,11 @@ protected:
     }
 
     testing_support::ProgramOutcome runTouch(const std::string& options,
-                                             const std::string& extraEnvironment = "") {
-        return testing_support::runProgram(VELARIN_TOUCH,
-                                           options + " --script " + shellQuoted(shots.path() + "/script.txt"),
-                                           extraEnvironment + " " + environment());
+                                             const std::string& extraEnvironment = "",
+                                             const std::string& photos = "") {
+        return testing_support::runProgram(
+            VELARIN_TOUCH, options + " --script " + shellQuoted(shots.path() + "/script.txt") + photos,
+            extraEnvironment + " " + environment());
     }
 
     /// What the user should find: the table on screen, the library on disk.
@@ -155,6 +168,59 @@ TEST_F(VelarinTouchTest, TheSameWorkInARealWindow) {
     auto run = runTouch("", "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11");
     ASSERT_EQ(run.status, 0) << run.err;
     expectTheUsersWork();
+}
+
+// As the desktop opens photos with the application: their paths follow the options.
+TEST_F(VelarinTouchTest, PhotosNamedOnTheCommandLineAreImportedIntoThePrimaryAlbum) {
+    writeScript("quit\n");
+    const std::string broken = pictures.path() + "/broken.jpg";
+    const std::string text = "not a photo";
+    ASSERT_TRUE(kit::writeFileAtomically(broken, kit::Bytes(text.begin(), text.end())));
+    const std::string missing = pictures.path() + "/missing.png";
+
+    auto run = runTouch("--headless", "",
+                        " " + shellQuoted(pictures.path() + "/first.jpg") + " " + shellQuoted(broken) + " " +
+                            shellQuoted(missing) + " -- " + shellQuoted(pictures.path() + "/second.jpg"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("could not import " + broken), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("could not import " + missing), std::string::npos) << run.err;
+    auto albums = testing_support::runProgram(VELARIN_CLI, "albums", environment());
+    EXPECT_EQ(testing_support::linesOf(albums.out),
+              std::vector<std::string>{"Main Album\tAlbum 0\tmain,primary\t2"})
+        << albums.err;
+    auto kept = kit::readFile(broken);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept.value().begin(), kept.value().end()), text)
+        << "the bad file is left as it was";
+}
+
+TEST_F(VelarinTouchTest, TheWindowOpensWhereItWasLeftAndRemembersWhereItWent) {
+    display_testing::XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb cannot start here: " << server.failure();
+    writeScript("quit\n");
+    auto frame = [](int x, int y, int width, int height) {
+        return kit::PlistValue(
+            kit::PlistDictionary{{"x", x}, {"y", y}, {"width", width}, {"height", height}});
+    };
+    // The server's screen is 1280 x 800; a window that has no place of its own opens centred.
+    const struct {
+        const char* name;
+        kit::PlistValue left;
+        kit::PlistValue reopened;
+    } cases[] = {
+        {"a first start", kit::PlistValue(), frame(160, 80, 960, 640)},
+        {"left in another shape", frame(100, 60, 1000, 600), frame(100, 60, 969, 646)},
+        {"left on a screen that is gone", frame(3000, 2000, 960, 640), frame(160, 80, 960, 640)},
+        {"not a frame", kit::PlistValue("tall"), frame(160, 80, 960, 640)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(preferences().setValue("windowFrame", c.left));
+        auto run = runTouch("", "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(preferences().valueForKey("windowFrame"), c.reopened);
+    }
 }
 
 TEST_F(VelarinTouchTest, AScriptErrorNamesItsLineAndFails) {

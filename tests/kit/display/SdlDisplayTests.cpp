@@ -163,6 +163,57 @@ SDL_Event plain(std::uint32_t type) {
     return event;
 }
 
+// The server's screen is 1280 x 800 and has no window manager, so windows go exactly where asked.
+TEST_F(SdlDisplayTests, TheWindowOpensWhereTheUserLeftIt) {
+    const struct {
+        const char* name;
+        kit::Rect remembered;
+        kit::Rect opened;
+    } cases[] = {
+        {"where it was, in the shape", kit::Rect(100, 60, 1000, 600), kit::Rect(100, 60, 969, 646)},
+        {"off the screen: centred", kit::Rect(5000, 5000, 960, 640), kit::Rect(160, 80, 960, 640)},
+        {"larger than the screen", kit::Rect(0, 0, 2400, 1400), kit::Rect(0, 0, 1200, 800)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        display.close();
+        display.setRememberedFrame(c.remembered);
+        ASSERT_TRUE(display.open(landscape, 2));
+        EXPECT_EQ(display.frame(), c.opened) << kit::stringFromRect(display.frame());
+    }
+}
+
+TEST_F(SdlDisplayTests, TurningTheWindowKeepsTheSizeTheUserGaveIt) {
+    display.close();
+    display.setRememberedFrame(kit::Rect(0, 0, 1200, 800));
+    ASSERT_TRUE(display.open(landscape, 2));
+    ASSERT_TRUE(display.resize(portrait));
+    EXPECT_EQ(display.frame().size, (kit::Size{800, 1200}));
+    ASSERT_TRUE(display.resize(landscape));
+    EXPECT_EQ(display.frame().size, (kit::Size{1200, 800}));
+}
+
+TEST_F(SdlDisplayTests, TheFrameIsReportedWhenTheWindowMovesOrIsResizedAndAsItCloses) {
+    std::vector<kit::Rect> reports;
+    display.setFrameChangedHandler([&reports](const kit::Rect& frame) { reports.push_back(frame); });
+    (void)display.takeEvents();
+    for (std::uint8_t what : {SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        std::size_t before = reports.size();
+        SDL_Event pushed = windowEvent(what);
+        ASSERT_EQ(SDL_PushEvent(&pushed), 1) << SDL_GetError();
+        EXPECT_TRUE(display.takeEvents().empty()) << "no input for the window";
+        ASSERT_GT(reports.size(), before) << int(what);
+        EXPECT_EQ(reports.back(), display.frame()) << int(what);
+    }
+    const kit::Rect last = display.frame();
+    EXPECT_EQ(last, kit::Rect(160, 80, 960, 640)) << kit::stringFromRect(last);
+    const std::size_t before = reports.size();
+    display.close();
+    ASSERT_EQ(reports.size(), before + 1);
+    EXPECT_EQ(reports.back(), last);
+    EXPECT_EQ(display.frame(), kit::Rect());
+}
+
 TEST_F(SdlDisplayTests, SdlEventsBecomeInputEventsInPoints) {
     // The window is 960 x 640 at scale 2: window coordinates halve into points.
     const struct {
