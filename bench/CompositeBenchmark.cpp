@@ -16,8 +16,8 @@
 #include "ui/vlHomeController.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cairo.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>

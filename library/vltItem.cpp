@@ -500,28 +500,26 @@ void vltItem::cropChanged() {
 
 void vltItem::cleanup() {
     bool anyStale = ignorePreviewFile() || ignoreThumbFile() || ignoreMicrothumbFile();
-    kit::ImagePtr current = anyStale ? currentPreview() : nullptr;
-    if (current) {
-        if (ignorePreviewFile()) {
-            storeRendition(Rendition::preview, current);
-            m_previewIsCurrent = true;
-        }
-        for (Rendition small : {Rendition::thumb, Rendition::microthumb})
-            if (slot(small).stale)
-                storeRendition(small, squareRendition(current, renditionKinds[std::size_t(small)].box));
-        setNeedsToSave();
-    }
+    if (kit::ImagePtr current = anyStale ? currentPreview() : nullptr)
+        storeRenditionsFrom(current, true);
     m_pipeline.reset();
 }
 
 void vltItem::savePreviewFiles() {
+    if (kit::ImagePtr current = currentPreview())
+        storeRenditionsFrom(current, false);
+}
+
+void vltItem::storeRenditionsFrom(const kit::ImagePtr& preview, bool onlyStale) {
     // Each rendition is made from the preview and written once; the record is saved once.
-    kit::ImagePtr current = currentPreview();
-    if (!current)
-        return;
-    storeRendition(Rendition::preview, current);
+    for (std::size_t index = 0; index < m_renditions.size(); ++index) {
+        if (onlyStale && !m_renditions[index].stale)
+            continue;
+        auto rendition = Rendition(index);
+        storeRendition(rendition, rendition == Rendition::preview
+                                      ? preview
+                                      : squareRendition(preview, renditionKinds[index].box));
+    }
     m_previewIsCurrent = true;
-    storeRendition(Rendition::thumb, squareRendition(current, thumbSize));
-    storeRendition(Rendition::microthumb, squareRendition(current, microthumbSize));
     setNeedsToSave();
 }

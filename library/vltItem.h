@@ -155,6 +155,8 @@ private:
     /// The thumbnail or micro-thumbnail, made from the preview when needed. Stored only when the
     /// preview is current; otherwise kept in memory until the current preview arrives.
     kit::ImagePtr smallRendition(Rendition rendition);
+    /// Writes the renditions made from a current preview (all, or only the stale ones); saves the item.
+    void storeRenditionsFrom(const kit::ImagePtr& preview, bool onlyStale);
     /// Keeps the rendition, writes its file and clears its stale flag; the caller saves the item.
     void storeRendition(Rendition rendition, const kit::ImagePtr& image);
     RenditionSlot& slot(Rendition rendition) { return m_renditions[std::size_t(rendition)]; }

@@ -1,8 +1,8 @@
 #include "ui/vltInspectorHeader.h"
 
 #include "imaging/vlPreset.h"
-#include "kit/graphics/Text.h"
 #include "kit/compositing/Layer.h"
+#include "kit/graphics/Text.h"
 #include "kit/interface/ScrollView.h"
 #include "kit/interface/Touch.h"
 #include "ui/vlInterfaceImages.h"

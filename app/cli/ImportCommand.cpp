@@ -42,14 +42,15 @@ int runImport(const std::vector<std::string>& arguments) {
     std::string albumName;
     std::vector<std::string> files;
     bool usable = true;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--")
-            files.insert(files.end(), arguments.begin() + i + 1, arguments.end()), i = arguments.size();
-        else if (arguments[i] != "--album" && arguments[i].rfind("--", 0) == 0)
-            usable = false; // an option it does not know; "--" comes before files named so
-        else if (arguments[i] != "--album")
-            files.push_back(arguments[i]);
-        else if (i + 1 < arguments.size() && !arguments[i + 1].empty())
+        const std::string& word = arguments[i];
+        bool option = !optionsEnded && word.rfind("--", 0) == 0;
+        if (!option)
+            files.push_back(word);
+        else if (word == "--")
+            optionsEnded = true; // files whose names start with "--" come after it
+        else if (word == "--album" && i + 1 < arguments.size() && !arguments[i + 1].empty())
             albumName = arguments[++i];
         else
             usable = false;
