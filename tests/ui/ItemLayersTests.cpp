@@ -1,0 +1,81 @@
+#include "EditTestSupport.h"
+
+#include "imaging/vlPreset.h"
+#include "ui/vlItemLayers.h"
+#include "ui/vltFullImageLayer.h"
+#include "ui/vltItemIconLayer.h"
+#include "ui/vltItemLayer.h"
+
+namespace {
+
+using edit_testing::brightness;
+using kit::Point;
+using kit::Rect;
+
+class ItemLayersTest : public edit_testing::EditTest {
+protected:
+    /// The layer alone on the dark screen, at scale 2.
+    kit::Frame renderAlone(const std::shared_ptr<kit::Layer>& layer) {
+        backdrop->layer()->addSublayer(layer);
+        window->layoutIfNeeded();
+        return render(2);
+    }
+};
+
+TEST_F(ItemLayersTest, EachItemKeepsOneSetOfLayers) {
+    auto second = importPhoto(testing_support::makeSolidImage(60, 40, 0x336699));
+    auto& layers = vlItemLayers::of(item);
+    EXPECT_EQ(&layers, &vlItemLayers::of(item));
+    EXPECT_NE(&layers, &vlItemLayers::of(second));
+    EXPECT_EQ(layers.layer(), vlItemLayers::of(item).layer());
+    EXPECT_EQ(layers.iconLayer()->item(), item);
+}
+
+TEST_F(ItemLayersTest, ThePreviewLayerTakesThePhotosSizeAroundItsCentreAndFollowsNewPreviews) {
+    auto layer = vlItemLayers::of(item).layer();
+    ASSERT_TRUE(layer->image());
+    EXPECT_EQ(layer->bounds().size, kit::Size(240, 180));
+
+    layer->setPosition({120, 192});
+    auto square = importPhoto(testing_support::makeSolidImage(100, 100, 0x808080));
+    layer->setImage(square->preview());
+    EXPECT_EQ(layer->position(), Point(120, 192)) << "a new image keeps the layer centred";
+    EXPECT_EQ(layer->frame(), Rect(0, 72, 240, 240));
+
+    // An edit's render arrives in the layer by itself.
+    layer->setImage(item->preview());
+    auto before = layer->image();
+    item->presetForFilter("Contrast")->setValueForKey(0, "contrast");
+    waitForPreview(item);
+    EXPECT_NE(layer->image(), before);
+    kit::Frame frame = renderAlone(layer);
+    Point centre = layer->position();
+    int left = brightness(frame.pixelAt(int((centre.x - 100) * 2), int(centre.y * 2)));
+    int right = brightness(frame.pixelAt(int((centre.x + 100) * 2), int(centre.y * 2)));
+    EXPECT_LT(std::abs(left - right), 12) << "no contrast left: the coordinate ramp turned flat grey";
+}
+
+TEST_F(ItemLayersTest, TheFullImageLayerTakesTheAspectOfTheImageInA1024Square) {
+    EXPECT_EQ(vlItemLayers::of(item).fullImageLayer()->bounds().size, kit::Size(1024, 768));
+    auto tall = importPhoto(testing_support::makeSolidImage(50, 100, 0x808080));
+    EXPECT_EQ(vlItemLayers::of(tall).fullImageLayer()->bounds().size, kit::Size(512, 1024));
+}
+
+TEST_F(ItemLayersTest, AnIconDrawsItsPictureBrightenedWhileSelectedAndAPlaceholderWithout) {
+    auto icon = vlItemLayers::of(item).iconLayer();
+    icon->setFrame(Rect(100, 100, 75, 75));
+    kit::Frame empty = renderAlone(icon);
+    int placeholder = brightness(empty.pixelAt(275, 275));
+
+    icon->setPicture(
+        kit::Picture::fromImage(*testing_support::makeSolidImage(150, 150, 0x404040), 2).value());
+    int plain = brightness(renderAlone(icon).pixelAt(275, 275));
+    EXPECT_NEAR(plain, 0x40, 3);
+    EXPECT_NE(plain, placeholder);
+
+    icon->setSelected(true);
+    int selected = brightness(renderAlone(icon).pixelAt(275, 275));
+    EXPECT_NEAR(selected, 0x40 + int(0x40 * 0.8), 4) << "the photo added to itself at 0.8";
+}
+
+} // namespace

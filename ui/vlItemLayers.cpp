@@ -1,0 +1,78 @@
+#include "ui/vlItemLayers.h"
+
+#include "kit/foundation/NotificationCenter.h"
+#include "library/vltItem.h"
+#include "ui/vltFullImageLayer.h"
+#include "ui/vltItemIconLayer.h"
+#include "ui/vltItemLayer.h"
+
+#include <map>
+
+namespace {
+
+/// The layers of every item shown so far, and the one observer that routes new previews to them.
+struct Registry {
+    struct Entry {
+        std::weak_ptr<vltItem> item;
+        std::unique_ptr<vlItemLayers> layers;
+    };
+
+    Registry() {
+        observer =
+            kit::ScopedObserver(vltItem::previewChangedNotification, [this](const kit::Notification& shown) {
+                auto found = entries.find(static_cast<const void*>(shown.object.get()));
+                if (found != entries.end() && !found->second.item.expired())
+                    found->second.layers->previewChanged();
+            });
+    }
+
+    std::map<const void*, Entry> entries;
+    kit::ScopedObserver observer;
+};
+
+Registry& registry() {
+    static Registry shared;
+    return shared;
+}
+
+} // namespace
+
+vlItemLayers& vlItemLayers::of(const vltItemPtr& item) {
+    Registry::Entry& entry = registry().entries[static_cast<const void*>(item.get())];
+    // An item that went away may leave its address to a new one, which gets layers of its own.
+    if (!entry.layers || entry.item.expired()) {
+        entry.item = item;
+        entry.layers = std::make_unique<vlItemLayers>(item);
+    }
+    return *entry.layers;
+}
+
+const std::shared_ptr<vltItemLayer>& vlItemLayers::layer() {
+    if (!m_layer) {
+        m_layer = std::make_shared<vltItemLayer>();
+        if (auto item = m_item.lock())
+            m_layer->setImage(item->preview());
+    }
+    return m_layer;
+}
+
+const std::shared_ptr<vltFullImageLayer>& vlItemLayers::fullImageLayer() {
+    if (!m_fullImageLayer) {
+        m_fullImageLayer = std::make_shared<vltFullImageLayer>();
+        if (auto item = m_item.lock())
+            m_fullImageLayer->setImage(item->scaledImage());
+    }
+    return m_fullImageLayer;
+}
+
+const std::shared_ptr<vltItemIconLayer>& vlItemLayers::iconLayer() {
+    if (!m_iconLayer)
+        m_iconLayer = std::make_shared<vltItemIconLayer>(m_item.lock());
+    return m_iconLayer;
+}
+
+void vlItemLayers::previewChanged() {
+    auto item = m_item.lock();
+    if (m_layer && item)
+        m_layer->setImage(item->preview());
+}
