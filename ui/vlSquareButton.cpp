@@ -46,7 +46,7 @@ void vlSquareButton::setMinimumWidth(double width) {
 }
 
 kit::Size vlSquareButton::sizeThatFits(kit::Size) const {
-    double width = kit::textSize(m_name, nameFont()).width + 16;
+    double width = kit::textSize(name(), nameFont()).width + 16;
     return {std::ceil(std::max({width, 44.0, m_minimumWidth})), height};
 }
 
@@ -56,9 +56,13 @@ kit::Responder* vlSquareButton::nextResponder() const {
     return kit::Control::nextResponder();
 }
 
+void vlSquareButton::drawBackgroundInRect(cairo_t* cairo, const kit::Rect& rect) {
+    background(isHighlighted()).draw(cairo, rect);
+}
+
 void vlSquareButton::draw(cairo_t* cairo, const kit::Rect&) {
     kit::Rect area = bounds();
-    background(isHighlighted()).draw(cairo, area);
+    drawBackgroundInRect(cairo, area);
     kit::Rect textRect{area.minX() + 8, area.minY() + 4, area.size.width - 16, area.size.height - 8};
     kit::TextStyle style{.font = nameFont(),
                          .color = {0, 0, 0, 0.8},
@@ -66,10 +70,10 @@ void vlSquareButton::draw(cairo_t* cairo, const kit::Rect&) {
                          .verticalAlignment = kit::VerticalAlignment::center,
                          .lineBreakMode = kit::LineBreakMode::truncateTail,
                          .maximumLines = 1};
-    kit::drawText(cairo, m_name, textRect, style);
+    kit::drawText(cairo, name(), textRect, style);
     style.color = {1, 1, 1, 1};
     textRect.origin.y += 1;
-    kit::drawText(cairo, m_name, textRect, style);
+    kit::drawText(cairo, name(), textRect, style);
 }
 
 void vlSquareButton::touchesEnded(const kit::TouchSet& touches, const kit::TouchEvent& event) {

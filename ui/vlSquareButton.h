@@ -19,7 +19,8 @@ public:
 
     vlSquareButton();
 
-    const std::string& name() const { return m_name; }
+    /// The label, drawn centred in bold 12.
+    virtual std::string name() const { return m_name; }
     void setName(const std::string& name);
     vltTableViewCell* cell() const { return m_cell; }
     void setCell(vltTableViewCell* cell) { m_cell = cell; }
@@ -38,6 +39,8 @@ public:
 
 protected:
     void draw(cairo_t* cairo, const kit::Rect& rect) override;
+    /// The grey button face, darker while pressed.
+    virtual void drawBackgroundInRect(cairo_t* cairo, const kit::Rect& rect);
     void stateChanged() override { setNeedsDisplay(); }
     void touchesEnded(const kit::TouchSet& touches, const kit::TouchEvent& event) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/compositing/KeyframeAnimation.h"
 #include "kit/compositing/Layer.h"
 #include "kit/graphics/Picture.h"
 #include "library/vltAlbum.h"
@@ -21,10 +22,24 @@ public:
     bool selected() const { return m_selected; }
     void setSelected(bool selected);
     bool jiggle() const { return m_jiggle; }
-    void setJiggle(bool jiggle) { m_jiggle = jiggle; }
+    /// Organize mode: the icon wobbles and drifts around its centre without end, each icon at its own
+    /// random phase so that neighbours never move in step.
+    void setJiggle(bool jiggle);
+    /// The drift: the anchor point wanders through 5 to 14 random points within 5 % of the centre.
+    static std::shared_ptr<kit::KeyframeAnimation> scatterAnimation();
     /// Left out of the grid's layout while it travels in a dragged cluster.
     bool dragging() const { return m_dragging; }
     void setDragging(bool dragging) { m_dragging = dragging; }
+
+    /// The icon's place in a dragged cluster: how far out (0 to 1, mostly near 0), how far turned
+    /// aside and how much tilted (-1 to 1); drawn anew each time the icon joins a cluster.
+    float spread() const { return m_spread; }
+    void setSpread(float spread) { m_spread = spread; }
+    float angle() const { return m_angle; }
+    void setAngle(float angle) { m_angle = angle; }
+    float rotation() const { return m_rotation; }
+    void setRotation(float rotation) { m_rotation = rotation; }
+    void randomize();
 
 protected:
     void drawInContext(cairo_t* cairo) override;
@@ -35,4 +50,7 @@ private:
     bool m_selected = false;
     bool m_jiggle = false;
     bool m_dragging = false;
+    float m_spread = 0;
+    float m_angle = 0;
+    float m_rotation = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/vltTableItem.h"
 
 #include "kit/graphics/Text.h"
+#include "ui/vlDropZone.h"
 #include "ui/vlSquareButton.h"
 #include "ui/vltTableDataSource.h"
 #include "ui/vltTableSection.h"
@@ -40,7 +41,7 @@ double vltTableItem::height() {
 
 std::shared_ptr<vlSquareButton> vltTableItem::button() {
     if (!m_button)
-        m_button = vlSquareButton::button();
+        m_button = m_type == dropRow ? vlDropZone::button() : vlSquareButton::button();
     m_button->setName(m_buttonName);
     m_button->sizeToFit();
     m_button->setNeedsDisplay();

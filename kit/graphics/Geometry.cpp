@@ -34,6 +34,11 @@ bool Rect::contains(Point point) const {
     return point.x >= rect.minX() && point.x < rect.maxX() && point.y >= rect.minY() && point.y < rect.maxY();
 }
 
+Rect Rect::integral() const {
+    double left = std::floor(minX()), top = std::floor(minY());
+    return {left, top, std::ceil(maxX()) - left, std::ceil(maxY()) - top};
+}
+
 Rect Rect::intersection(const Rect& other) const {
     Rect a = standardized(*this), b = standardized(other);
     double left = std::max(a.minX(), b.minX()), right = std::min(a.maxX(), b.maxX());

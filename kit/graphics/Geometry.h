@@ -34,6 +34,12 @@ struct Rect {
     bool isEmpty() const { return !(size.width > 0) || !(size.height > 0); }
     bool contains(Point point) const;
     Rect intersection(const Rect& other) const;
+    /// Smaller by dx on the left and right and dy at the top and bottom (larger for negative insets).
+    Rect insetBy(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy};
+    }
+    /// The smallest rectangle with whole-number edges that holds this one.
+    Rect integral() const;
 
     bool operator==(const Rect&) const = default;
 };

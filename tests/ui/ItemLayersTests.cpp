@@ -6,6 +6,9 @@
 #include "ui/vltItemIconLayer.h"
 #include "ui/vltItemLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using edit_testing::brightness;
@@ -76,6 +79,60 @@ TEST_F(ItemLayersTest, AnIconDrawsItsPictureBrightenedWhileSelectedAndAPlacehold
     icon->setSelected(true);
     int selected = brightness(renderAlone(icon).pixelAt(275, 275));
     EXPECT_NEAR(selected, 0x40 + int(0x40 * 0.8), 4) << "the photo added to itself at 0.8";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemLayersTest, JigglingAddsItsTwoEndlessAnimationsOnceAtARandomPhaseAndStoppingRemovesThem) {
+    auto second = importPhoto(testing_support::makeSolidImage(60, 40, 0x336699));
+    auto icon = vlItemLayers::of(item).iconLayer();
+    auto neighbour = vlItemLayers::of(second).iconLayer();
+    icon->setJiggle(true);
+    icon->setJiggle(true);
+    neighbour->setJiggle(true);
+    auto keys = icon->animationKeys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"jiggle rotation", "jiggle translation"}));
+    auto wobble = icon->animation("jiggle rotation");
+    EXPECT_TRUE(std::isinf(wobble->repeatCount()));
+    EXPECT_TRUE(wobble->autoreverses());
+    EXPECT_NE(wobble->timeOffset(), neighbour->animation("jiggle rotation")->timeOffset())
+        << "neighbours wobble out of step";
+
+    icon->setJiggle(false);
+    EXPECT_TRUE(icon->animationKeys().empty());
+    EXPECT_FALSE(icon->jiggle());
+}
+
+TEST_F(ItemLayersTest, TheDriftWandersThroughFiveToFourteenPointsNearTheCentreAndReturns) {
+    for (int round = 0; round < 50; ++round) {
+        auto scatter = vltItemIconLayer::scatterAnimation();
+        const auto& values = scatter->values();
+        std::size_t count = values.size() - 1;
+        ASSERT_GE(count, 5u);
+        ASSERT_LE(count, 15u);
+        EXPECT_EQ(scatter->timingFunctions().size(), count);
+        EXPECT_DOUBLE_EQ(scatter->duration(), count * 0.125);
+        EXPECT_EQ(std::get<Point>(values.front()), std::get<Point>(values.back()));
+        for (const auto& value : values) {
+            Point point = std::get<Point>(value);
+            EXPECT_TRUE(point.x >= 0.45 && point.x <= 0.55 && point.y >= 0.45 && point.y <= 0.55) << point.x;
+        }
+    }
+}
+
+TEST_F(ItemLayersTest, AClusterPlacementStaysMostlyNearTheFinger) {
+    auto icon = vlItemLayers::of(item).iconLayer();
+    for (int round = 0; round < 200; ++round) {
+        icon->randomize();
+        EXPECT_GE(icon->spread(), 0);
+        EXPECT_LE(icon->spread(), 1);
+        EXPECT_LE(std::abs(icon->angle()), icon->spread()) << "turned aside no further than pushed out";
+        EXPECT_GE(icon->rotation(), 0);
+        EXPECT_LE(icon->rotation(), 1);
+    }
 }
 
 } // namespace
