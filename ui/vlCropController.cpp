@@ -21,6 +21,8 @@ constexpr double barsHeight = 64;
 /// Room under the bars above the "Reset" row, and below it.
 constexpr double topMargin = 4;
 constexpr double bottomMargin = 17;
+/// The section title is a 20-point label: a grouped table's default header would cut its descenders.
+constexpr double headerHeight = 24;
 /// The photo layers lie above the strip's previews, the overlay above them.
 constexpr double fullImageZ = 50;
 constexpr double overlayZ = 100;
@@ -54,6 +56,7 @@ vlCropController::vlCropController(PrivateTag)
         {insets.top + barsHeight + topMargin, insets.left, insets.bottom + bottomMargin, insets.right});
     m_table->setContentOffset({0, -(insets.top + barsHeight + topMargin)});
     m_table->setBackgroundColor({0, 0, 0, 0});
+    m_table->setSectionHeaderHeight(headerHeight);
 }
 
 const kit::SelectorTable& vlCropController::selectors() const {
