@@ -38,16 +38,17 @@ float clampInto(float value, double low, double high) {
 } // namespace
 
 std::shared_ptr<vlCropController> vlCropController::create() {
-    auto made = std::make_shared<vlCropController>(PrivateTag{});
-    // Both bases keep a weak self; the data source reaches the controller through its Object side.
-    made->m_dataSource.setController(
-        std::shared_ptr<kit::Object>(made, static_cast<kit::Object*>(made.get())));
+    // Owned through its Object side, which then knows its owner: with two bases that each could, a
+    // shared pointer to the whole class would tell neither.
+    std::shared_ptr<kit::Object> owner(static_cast<kit::Object*>(new vlCropController()));
+    auto made = std::static_pointer_cast<vlCropController>(owner);
+    made->m_dataSource.setController(owner);
     made->setupTableDatasource();
     made->m_dataSource.reloadTable();
     return made;
 }
 
-vlCropController::vlCropController(PrivateTag)
+vlCropController::vlCropController()
     : m_table(std::make_shared<kit::TableView>(kit::Rect(0, 0, 240, 320), kit::TableView::Style::grouped)) {
     m_table->setIndicatorStyle(kit::IndicatorStyle::white);
     kit::EdgeInsets insets = m_table->scrollIndicatorInsets();
@@ -325,11 +326,8 @@ void vlCropController::viewWillAppear(bool) {
         vlItemLayers& layers = vlItemLayers::of(item);
         layers.layer()->setHidden(true);
         const auto& fullImage = layers.fullImageLayer();
-        if (kit::ImagePtr scaled = item->scaledImage()) {
-            kit::Rect page(photoView->contentOffset().x, photoArea.minY(), photoArea.size.width,
-                           photoArea.size.height);
-            fullImage->setFrame(scaledRectInRect(page, aspectRatio(*scaled)));
-        }
+        if (auto box = photoBox())
+            fullImage->setFrame({{box->minX() + photoView->contentOffset().x, box->minY()}, box->size});
         fullImage->setZPosition(fullImageZ);
         fullImage->setOpacity(1);
         photoView->layer()->addSublayer(fullImage);

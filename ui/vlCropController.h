@@ -49,6 +49,8 @@ public:
     static constexpr float edgeReach = 22;
     static constexpr std::size_t maximumHelpers = 3;
 
+    /// A new controller; the edit screen keeps one for the life of the process. Its Object side knows
+    /// its owner: kit::Object::shared_from_this() hands it out (the touch controller side does not).
     static std::shared_ptr<vlCropController> create();
 
     std::string className() const override { return "vlCropController"; }
@@ -122,10 +124,9 @@ public:
     /// Takes the overlay and the scaled photo off the photo view.
     void viewDidDisappear(bool animated) override;
 
-    struct PrivateTag {};
-    explicit vlCropController(PrivateTag);
-
 private:
+    vlCropController();
+
     void setupTableDatasource();
     void beginNewCrop(const std::shared_ptr<kit::Touch>& touch);
     void editCrop(const std::shared_ptr<kit::Touch>& touch);
