@@ -16,7 +16,7 @@
 
 namespace {
 
-/// The status and navigation bars above the photo: the overlay starts below them.
+/// The status and navigation bars, which the panel scrolls under.
 constexpr double barsHeight = 64;
 /// Room under the bars above the "Reset" row, and below it.
 constexpr double topMargin = 4;
@@ -51,11 +51,9 @@ std::shared_ptr<vlCropController> vlCropController::create() {
 vlCropController::vlCropController()
     : m_table(std::make_shared<kit::TableView>(kit::Rect(0, 0, 240, 320), kit::TableView::Style::grouped)) {
     m_table->setIndicatorStyle(kit::IndicatorStyle::white);
-    kit::EdgeInsets insets = m_table->scrollIndicatorInsets();
-    m_table->setScrollIndicatorInsets({insets.top + barsHeight, insets.left, insets.bottom, insets.right});
-    m_table->setContentInset(
-        {insets.top + barsHeight + topMargin, insets.left, insets.bottom + bottomMargin, insets.right});
-    m_table->setContentOffset({0, -(insets.top + barsHeight + topMargin)});
+    m_table->setScrollIndicatorInsets({.top = barsHeight});
+    m_table->setContentInset({.top = barsHeight + topMargin, .bottom = bottomMargin});
+    m_table->setContentOffset({0, -(barsHeight + topMargin)});
     m_table->setBackgroundColor({0, 0, 0, 0});
     m_table->setSectionHeaderHeight(headerHeight);
 }
@@ -91,41 +89,51 @@ std::optional<kit::Rect> vlCropController::photoBox() const {
 }
 
 float vlCropController::clampedTop() const {
-    auto box = photoBox();
-    return box ? clampInto(m_top, box->minY(), box->maxY()) : m_top;
+    return clampedDown(m_top);
 }
 
 float vlCropController::clampedBottom() const {
-    auto box = photoBox();
-    return box ? clampInto(m_bottom, box->minY(), box->maxY()) : m_bottom;
+    return clampedDown(m_bottom);
 }
 
 float vlCropController::clampedLeft() const {
-    auto box = photoBox();
-    return box ? clampInto(m_left, box->minX(), box->maxX()) : m_left;
+    return clampedAcross(m_left);
 }
 
 float vlCropController::clampedRight() const {
+    return clampedAcross(m_right);
+}
+
+float vlCropController::clampedAcross(float x) const {
     auto box = photoBox();
-    return box ? clampInto(m_right, box->minX(), box->maxX()) : m_right;
+    return box ? clampInto(x, box->minX(), box->maxX()) : x;
+}
+
+float vlCropController::clampedDown(float y) const {
+    auto box = photoBox();
+    return box ? clampInto(y, box->minY(), box->maxY()) : y;
+}
+
+kit::Rect vlCropController::clampedRect() const {
+    float left = clampedLeft(), right = clampedRight(), top = clampedTop(), bottom = clampedBottom();
+    return kit::Rect(std::min(left, right), std::min(top, bottom), std::fabs(left - right),
+                     std::fabs(top - bottom));
 }
 
 kit::Rect vlCropController::rect() const {
-    float left = clampedLeft(), right = clampedRight(), top = clampedTop(), bottom = clampedBottom();
-    return kit::Rect(std::min(left, right), std::min(top, bottom) - barsHeight, std::fabs(left - right),
-                     std::fabs(top - bottom));
+    kit::Rect clamped = clampedRect();
+    return kit::Rect(clamped.minX(), clamped.minY() - photoArea.minY(), clamped.size.width,
+                     clamped.size.height);
 }
 
 kit::Rect vlCropController::cropRectInNeutralCoords() const {
     auto box = photoBox();
     if (!box)
         return {};
-    float left = clampedLeft(), right = clampedRight(), top = clampedTop(), bottom = clampedBottom();
-    double x0 = (std::min(left, right) - box->minX()) / box->size.width;
-    double x1 = (std::max(left, right) - box->minX()) / box->size.width;
-    double y0 = (std::min(top, bottom) - box->minY()) / box->size.height;
-    double y1 = (std::max(top, bottom) - box->minY()) / box->size.height;
-    return kit::Rect(x0, y0, x1 - x0, y1 - y0);
+    kit::Rect clamped = clampedRect();
+    return kit::Rect((clamped.minX() - box->minX()) / box->size.width,
+                     (clamped.minY() - box->minY()) / box->size.height, clamped.size.width / box->size.width,
+                     clamped.size.height / box->size.height);
 }
 
 void vlCropController::setCropRectInNeutralCoords(const kit::Rect& crop) {

@@ -128,6 +128,10 @@ private:
     vlCropController();
 
     void setupTableDatasource();
+    float clampedAcross(float x) const;
+    float clampedDown(float y) const;
+    /// The clamped crop in page points, edges in order.
+    kit::Rect clampedRect() const;
     void beginNewCrop(const std::shared_ptr<kit::Touch>& touch);
     void editCrop(const std::shared_ptr<kit::Touch>& touch);
     /// The edges a finger at point (page coordinates) grabs.
