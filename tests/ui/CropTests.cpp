@@ -163,8 +163,8 @@ TEST_F(CropTest, AFirstTouchStartsACropOnTheVisiblePageThatShowsOnlyOnceTheFinge
     EXPECT_EQ(edges(), (Edges{100, 150, 130, 190}));
     EXPECT_EQ(crop->layer()->rect(), Rect(100, 86, 30, 40)) << "in the overlay's coordinates, below the bars";
     EXPECT_EQ(crop->layer()->position(), Point(600, 192)) << "over the visible page";
-    lift({130, 190});
-    EXPECT_TRUE(crop->helpers().empty());
+    finger(Touch::Phase::cancelled, {130, 190});
+    EXPECT_TRUE(crop->helpers().empty()) << "a cancelled finger lets go as a lifted one does";
 }
 
 TEST_F(CropTest, DraggingUpAndToTheLeftGivesANormalRectangle) {
