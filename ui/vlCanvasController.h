@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/foundation/Object.h"
 #include "kit/interface/Responder.h"
 
 #include <memory>
@@ -7,7 +8,7 @@
 /// A touch-driven controller that is not a screen: the photo view hands it the touches on the photo
 /// (while the crop panel is shown), and the edit screen tells it when its panel comes and goes.
 /// Subclasses handle one touch at a time.
-class vlCanvasController : public kit::Responder, public std::enable_shared_from_this<vlCanvasController> {
+class vlCanvasController : public kit::Responder, public kit::Object {
 public:
     /// Each hands every touch of the set, in order, to the one-touch form with the same event.
     void touchesBegan(const kit::TouchSet& touches, const kit::TouchEvent& event) override;

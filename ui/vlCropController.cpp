@@ -38,11 +38,8 @@ float clampInto(float value, double low, double high) {
 } // namespace
 
 std::shared_ptr<vlCropController> vlCropController::create() {
-    // Owned through its Object side, which then knows its owner: with two bases that each could, a
-    // shared pointer to the whole class would tell neither.
-    std::shared_ptr<kit::Object> owner(static_cast<kit::Object*>(new vlCropController()));
-    auto made = std::static_pointer_cast<vlCropController>(owner);
-    made->m_dataSource.setController(owner);
+    std::shared_ptr<vlCropController> made(new vlCropController());
+    made->m_dataSource.setController(made);
     made->setupTableDatasource();
     made->m_dataSource.reloadTable();
     return made;

@@ -40,7 +40,7 @@ class vltCropOverlayLayer;
 /// Edges may be dragged anywhere; everything read from them (the overlay, the stored crop) is
 /// clamped to the photo. Without a current item with a readable photo there is no photo to crop:
 /// touches are ignored and nothing is stored.
-class vlCropController : public vlCanvasController, public kit::Object {
+class vlCropController : public vlCanvasController {
 public:
     /// The box on a page that the photo is fitted into: the left half below the status and
     /// navigation bars.
@@ -49,8 +49,7 @@ public:
     static constexpr float edgeReach = 22;
     static constexpr std::size_t maximumHelpers = 3;
 
-    /// A new controller; the edit screen keeps one for the life of the process. Its Object side knows
-    /// its owner: kit::Object::shared_from_this() hands it out (the touch controller side does not).
+    /// A new controller; the edit screen keeps one for the life of the process.
     static std::shared_ptr<vlCropController> create();
 
     std::string className() const override { return "vlCropController"; }

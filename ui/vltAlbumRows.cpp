@@ -1,6 +1,7 @@
 #include "ui/vltAlbumRows.h"
 
 #include "library/vltAlbumController.h"
+#include "library/vltRestore.h"
 #include "library/vltTrash.h"
 
 #include <map>
@@ -25,6 +26,15 @@ void refreshIcon(AlbumRow& row, const kit::ImagePtr& icon) {
     row.item->setIcon(picture);
 }
 
+/// The row of one kind that the album keeps for the life of the process. Albums live in their registry
+/// for the life of the process, so their addresses are stable keys.
+AlbumRow& keptRow(std::map<const vltAlbum*, AlbumRow>& rows, const vltAlbumPtr& album) {
+    AlbumRow& row = rows[album.get()];
+    row.item->setName(album->name());
+    row.item->setAlbum(album);
+    return row;
+}
+
 vltTableItemPtr newAlbumRow() {
     static const vltTableItemPtr row = [] {
         auto item = vltTableItem::item();
@@ -39,14 +49,34 @@ vltTableItemPtr newAlbumRow() {
 } // namespace
 
 vltTableItemPtr vltAlbumRows::tableItem(const vltAlbumPtr& album) {
-    // Albums live in their registry for the life of the process, so their addresses are stable keys.
     static std::map<const vltAlbum*, AlbumRow> rows;
-    AlbumRow& row = rows[album.get()];
-    row.item->setName(album->name());
+    AlbumRow& row = keptRow(rows, album);
     row.item->setSelector("openAlbum:");
-    row.item->setAlbum(album);
     row.item->setAccessoryType(vltTableItem::disclosureAccessory);
     refreshIcon(row, album->icon());
+    return row.item;
+}
+
+vltTableItemPtr vltAlbumRows::dropTableItem(const vltAlbumPtr& album) {
+    if (album == vltRestore::restore()) {
+        for (const vltAlbumPtr& listed : vltAlbumController::controller().albums())
+            dropTableItem(listed);
+    }
+    static std::map<const vltAlbum*, AlbumRow> rows;
+    AlbumRow& row = keptRow(rows, album);
+    if (row.item->type() != vltTableItem::dropRow)
+        row.item->setType(vltTableItem::dropRow);
+    refreshIcon(row, album->icon());
+    return row.item;
+}
+
+vltTableItemPtr vltAlbumRows::restoreTableItem(const vltAlbumPtr& album) {
+    static std::map<const vltAlbum*, AlbumRow> rows;
+    AlbumRow& row = keptRow(rows, album);
+    if (row.item->type() != vltTableItem::buttonRow)
+        row.item->setType(vltTableItem::buttonRow);
+    row.item->setButtonName("Restore");
+    row.item->setSelector("restoreAlbum:");
     return row.item;
 }
 

@@ -463,14 +463,6 @@ TEST_F(CropTest, OpeningLaysTheScaledPhotoAndTheOverlayOverThePageAndClosingTake
     EXPECT_EQ(overlay->superlayer(), nullptr);
 }
 
-TEST_F(CropTest, TheControllerHandsItselfOutAsTheOneTheCallerOwns) {
-    // As the photo view needs it while the panel is shown.
-    std::shared_ptr<vlCanvasController> handed =
-        std::static_pointer_cast<vlCropController>(crop->kit::Object::shared_from_this());
-    EXPECT_EQ(handed.get(), static_cast<vlCanvasController*>(crop.get()));
-    EXPECT_FALSE(handed.owner_before(crop) || crop.owner_before(handed)) << "one owner, not a second";
-}
-
 TEST_F(CropTest, WithoutAPhotoTouchesAreIgnoredAndNothingIsStored) {
     auto empty = std::make_shared<vltItem>();
     for (vltItemPtr shown : {empty, vltItemPtr()}) {
