@@ -26,10 +26,10 @@ public:
     bool dragging() const { return m_dragging; }
     void setDragging(bool dragging) { m_dragging = dragging; }
 
-protected:
-    void drawInContext(cairo_t* cairo) override;
-
 private:
+    /// Shows the picture (brightened while selected) or the placeholder.
+    void showState();
+
     std::weak_ptr<vltItem> m_item;
     kit::PicturePtr m_picture;
     bool m_selected = false;
