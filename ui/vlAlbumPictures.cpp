@@ -22,8 +22,11 @@ std::vector<std::string> currentPreviewFiles(const std::vector<vltItemPtr>& item
 vlAlbumPictures::vlAlbumPictures(const std::vector<vltItemPtr>& items, std::size_t columns,
                                  double rowsPerScreen)
     : m_items(items.begin(), items.end()), m_fromMemory(std::make_shared<std::vector<std::atomic<bool>>>(items.size())) {
-    for (std::size_t index = 0; index < items.size(); ++index)
+    m_icons.reserve(items.size());
+    for (std::size_t index = 0; index < items.size(); ++index) {
         m_indexOf[items[index].get()] = index;
+        m_icons.push_back(vlItemLayers::of(items[index]).iconLayer());
+    }
     m_previewObserver =
         kit::ScopedObserver(vltItem::previewChangedNotification, [this](const kit::Notification& shown) {
             previewChanged(dynamic_cast<const vltItem*>(shown.object.get()));
@@ -49,8 +52,8 @@ vlAlbumPictures::~vlAlbumPictures() {
     for (std::size_t index = 0; index < m_items.size(); ++index) {
         if (m_loader->thumbnail(index).state == kit::ThumbnailLoader::State::idle)
             continue;
-        if (auto item = m_items[index].lock())
-            vlItemLayers::of(item).iconLayer()->setPicture(nullptr);
+        if (auto icon = m_icons[index].lock())
+            icon->setPicture(nullptr);
     }
 }
 
@@ -74,13 +77,13 @@ kit::PicturePtr vlAlbumPictures::pictureFromMemory(std::size_t index) const {
 }
 
 void vlAlbumPictures::show(std::size_t index, const kit::ThumbnailLoader::Thumbnail& thumbnail) {
-    auto item = m_items[index].lock();
-    if (!item)
+    auto icon = m_icons[index].lock();
+    if (!icon)
         return;
     kit::PicturePtr picture;
     if (thumbnail.state == kit::ThumbnailLoader::State::ready)
         picture = thumbnail.picture && !(*m_fromMemory)[index] ? thumbnail.picture : pictureFromMemory(index);
-    vlItemLayers::of(item).iconLayer()->setPicture(std::move(picture));
+    icon->setPicture(std::move(picture));
 }
 
 void vlAlbumPictures::previewChanged(const vltItem* item) {

@@ -17,6 +17,8 @@
 /// worker from the item's preview file, or made on the main thread from the preview in memory when
 /// that file is stale, missing or unreadable; an item that shows a new preview gets a new picture.
 /// Every picture it gave is taken away again when it goes. Main thread only.
+class vltItemIconLayer;
+
 class vlAlbumPictures {
 public:
     /// The icon picture's side in pixels: twice the 75-point cell, sharp at scale 2.
@@ -41,6 +43,7 @@ private:
     void previewChanged(const vltItem* item);
 
     std::vector<std::weak_ptr<vltItem>> m_items;
+    std::vector<std::weak_ptr<vltItemIconLayer>> m_icons;
     std::unordered_map<const vltItem*, std::size_t> m_indexOf;
     /// Set for the items whose preview file no longer shows their preview; read by the worker.
     std::shared_ptr<std::vector<std::atomic<bool>>> m_fromMemory;
