@@ -57,7 +57,12 @@ vlAlbumView::~vlAlbumView() = default;
 
 void vlAlbumView::setController(const std::shared_ptr<vlAlbumViewController>& controller) {
     m_controller = controller;
-    m_album = controller ? controller->album() : nullptr;
+    vltAlbumPtr album = controller ? controller->album() : nullptr;
+    if (album != m_album.lock()) {
+        // Another album starts at its first row, below the bars.
+        m_album = album;
+        setContentOffset(minimumContentOffset());
+    }
     setNeedsLayout();
 }
 
