@@ -1,5 +1,8 @@
 #include "AlbumTestSupport.h"
 
+#include "kit/display/HeadlessDisplay.h"
+#include "kit/display/InputEvent.h"
+#include "kit/display/WindowHost.h"
 #include "kit/interface/ImageSourceFolders.h"
 #include "kit/interface/TableView.h"
 #include "library/vltTrash.h"
@@ -45,12 +48,24 @@ protected:
 
 TEST_F(AlbumBrowserTest, AnAlbumRowOpensTheBrowserOnTheAlbum) {
     auto items = importPhotos(mainAlbum(), 5);
-    home()->openAlbum(vltAlbumRows::tableItem(mainAlbum()));
-    clock->advance(0.05);
-    home()->openAlbum(vltAlbumRows::tableItem(mainAlbum()));
+    vltAlbumPtr trips = vltAlbum::album();
+    trips->setName("Trips");
+    vltAlbumController::controller().addAlbum(trips);
+    importPhotos(trips, 2);
+    auto rowMiddle = [&](const vltAlbumPtr& album) {
+        const auto& table = home()->table();
+        kit::Rect row = table->rectForRow(vltAlbumRows::tableItem(album)->indexPath().value());
+        return onScreenOf(*table, {row.midX(), row.midY()});
+    };
+    Point main = rowMiddle(mainAlbum()), other = rowMiddle(trips);
+    tapScreen(main);
+    EXPECT_EQ(visible(), browser()) << "the browser is on top while it slides in";
+    clock->advance(0.1);
+    window.handleFinger(kit::Touch::Phase::began, 0, other);
+    window.handleFinger(kit::Touch::Phase::ended, 0, other);
     advance(1);
 
-    ASSERT_EQ(navigation().viewControllers().size(), 2u) << "the second tap during the slide is ignored";
+    ASSERT_EQ(navigation().viewControllers().size(), 2u) << "a second row tapped during the slide is ignored";
     EXPECT_EQ(visible(), browser());
     EXPECT_EQ(browser()->title(), "Main Album");
     EXPECT_EQ(grid()->album(), mainAlbum());
@@ -194,6 +209,22 @@ TEST_F(AlbumBrowserTest, TheGridFollowsTheCurrentPhotoKeepingItBelowTheBars) {
         EXPECT_LE(top + cell.size.height, 320) << index << ": not below the screen";
         EXPECT_TRUE(inGrid(items[index])) << index;
     }
+}
+
+TEST_F(AlbumBrowserTest, TheMouseWheelScrollsTheGridUnderThePointer) {
+    auto items = importPhotos(mainAlbum(), 60);
+    openAlbum(mainAlbum());
+    kit::HeadlessDisplay display;
+    ASSERT_TRUE(display.open({480, 320}, 2));
+    kit::WindowHost host(window, display, kit::RunLoop::main());
+    double top = grid()->contentOffset().y;
+    EXPECT_FALSE(inGrid(items[30]));
+
+    host.handle(kit::InputEvent::scroll(onScreen(cellCentre(4)), 0, -200));
+    EXPECT_EQ(grid()->contentOffset().y, top + 200) << "turned towards the user, the wheel shows what is below";
+    EXPECT_TRUE(inGrid(items[30])) << "the rows coming into view are in the grid";
+    host.handle(kit::InputEvent::scroll({120, 160}, 0, -200));
+    EXPECT_EQ(grid()->contentOffset().y, top + 200) << "over the photo the grid stays";
 }
 
 TEST_F(AlbumBrowserTest, TheOpenPanelsThirdsChooseTheEditScreensTab) {
