@@ -21,7 +21,8 @@ std::vector<std::string> currentPreviewFiles(const std::vector<vltItemPtr>& item
 
 vlAlbumPictures::vlAlbumPictures(const std::vector<vltItemPtr>& items, std::size_t columns,
                                  double rowsPerScreen)
-    : m_items(items.begin(), items.end()), m_fromMemory(std::make_shared<std::vector<std::atomic<bool>>>(items.size())) {
+    : m_items(items.begin(), items.end()),
+      m_fromMemory(std::make_shared<std::vector<std::atomic<bool>>>(items.size())) {
     m_icons.reserve(items.size());
     for (std::size_t index = 0; index < items.size(); ++index) {
         m_indexOf[items[index].get()] = index;
@@ -45,7 +46,9 @@ vlAlbumPictures::vlAlbumPictures(const std::vector<vltItemPtr>& items, std::size
     };
     m_loader = std::make_unique<kit::ThumbnailLoader>(
         items.size(), columns, rowsPerScreen, std::move(decode),
-        [this](std::size_t index, const kit::ThumbnailLoader::Thumbnail& thumbnail) { show(index, thumbnail); });
+        [this](std::size_t index, const kit::ThumbnailLoader::Thumbnail& thumbnail) {
+            show(index, thumbnail);
+        });
 }
 
 vlAlbumPictures::~vlAlbumPictures() {

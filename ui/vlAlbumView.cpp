@@ -49,7 +49,8 @@ vlAlbumView::vlAlbumView() : kit::ScrollView(kit::Rect(0, 0, width, height)) {
     setContentInset({.top = barsHeight});
     setAlwaysBounceVertical(true);
     layer()->addSublayer(m_caption);
-    m_itemObserver = kit::ScopedObserver("itemChanged", [this](const kit::Notification&) { followCurrentItem(); });
+    m_itemObserver =
+        kit::ScopedObserver("itemChanged", [this](const kit::Notification&) { followCurrentItem(); });
     setNeedsLayout();
 }
 
@@ -104,8 +105,8 @@ double vlAlbumView::contentHeight(std::size_t itemCount) {
 // Cells
 
 kit::Rect vlAlbumView::cellRect(std::size_t index) {
-    return kit::Rect(double(index % columns) * pitch + margin, double(index / columns) * pitch + margin, cellSide,
-                     cellSide);
+    return kit::Rect(double(index % columns) * pitch + margin, double(index / columns) * pitch + margin,
+                     cellSide, cellSide);
 }
 
 vltItemPtr vlAlbumView::itemAtPoint(kit::Point point) const {
@@ -243,7 +244,8 @@ void vlAlbumView::showIconsNearScreen() {
     auto reach = std::size_t(std::ceil(rowsPerScreen));
     std::size_t first = (visible.first > reach ? visible.first - reach : 0) * columns;
     std::size_t end = std::min(m_cellIcons.size(), (visible.end + reach) * columns);
-    std::vector<std::shared_ptr<vltItemIconLayer>> shown(m_cellIcons.begin() + std::ptrdiff_t(std::min(first, end)),
+    std::vector<std::shared_ptr<vltItemIconLayer>> shown(m_cellIcons.begin() +
+                                                             std::ptrdiff_t(std::min(first, end)),
                                                          m_cellIcons.begin() + std::ptrdiff_t(end));
     std::unordered_set<const kit::Layer*> staying;
     for (const auto& icon : shown)

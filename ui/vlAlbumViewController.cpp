@@ -90,8 +90,8 @@ void vlAlbumViewController::placeOpenView() {
     kit::Size size = m_openView->bounds().size;
     // The photo view scrolls through the album's photos: the panel goes over the one shown.
     double shownX = vlSplitImageView::view()->contentOffset().x;
-    m_openView->setFrame({shownX + (halfWidth - size.width) * 0.5, openViewBottom - size.height, size.width,
-                          size.height});
+    m_openView->setFrame(
+        {shownX + (halfWidth - size.width) * 0.5, openViewBottom - size.height, size.width, size.height});
 }
 
 std::shared_ptr<kit::BarButtonItem> vlAlbumViewController::rightBarButtonItem() {
@@ -112,7 +112,8 @@ void vlAlbumViewController::buildPanels() {
 }
 
 vlViewController* vlAlbumViewController::panelController(int tag) const {
-    return tag >= 0 && std::size_t(tag) < m_panels.size() ? m_panels[std::size_t(tag)].controller.get() : nullptr;
+    return tag >= 0 && std::size_t(tag) < m_panels.size() ? m_panels[std::size_t(tag)].controller.get()
+                                                          : nullptr;
 }
 
 void vlAlbumViewController::didSelectItem(kit::TabBar&, kit::TabBarItem& item) {

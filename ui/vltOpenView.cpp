@@ -72,5 +72,6 @@ void vltOpenView::draw(cairo_t* cairo, const kit::Rect&) {
                          .verticalAlignment = kit::VerticalAlignment::center};
     for (std::size_t index = 0; index < thirdTitles.size(); ++index)
         kit::drawText(cairo, thirdTitles[index],
-                      kit::Rect(area.minX() + third * double(index), area.minY(), third, area.size.height), style);
+                      kit::Rect(area.minX() + third * double(index), area.minY(), third, area.size.height),
+                      style);
 }

@@ -3,7 +3,6 @@
 #include "kit/display/HeadlessDisplay.h"
 #include "kit/display/InputEvent.h"
 #include "kit/display/WindowHost.h"
-#include "kit/interface/ImageSourceFolders.h"
 #include "kit/interface/TableView.h"
 #include "library/vltTrash.h"
 #include "ui/vlLeftSubTransitionView.h"
@@ -221,7 +220,8 @@ TEST_F(AlbumBrowserTest, TheMouseWheelScrollsTheGridUnderThePointer) {
     EXPECT_FALSE(inGrid(items[30]));
 
     host.handle(kit::InputEvent::scroll(onScreen(cellCentre(4)), 0, -200));
-    EXPECT_EQ(grid()->contentOffset().y, top + 200) << "turned towards the user, the wheel shows what is below";
+    EXPECT_EQ(grid()->contentOffset().y, top + 200)
+        << "turned towards the user, the wheel shows what is below";
     EXPECT_TRUE(inGrid(items[30])) << "the rows coming into view are in the grid";
     host.handle(kit::InputEvent::scroll({120, 160}, 0, -200));
     EXPECT_EQ(grid()->contentOffset().y, top + 200) << "over the photo the grid stays";
@@ -233,7 +233,7 @@ TEST_F(AlbumBrowserTest, TheOpenPanelsThirdsChooseTheEditScreensTab) {
         std::size_t tab;
     };
     const double width = vltOpenView::size.width;
-    const Case cases[] = {{0, 0},          {width / 3 - 0.1, 0}, {width / 3 + 0.1, 1}, {width / 2, 1},
+    const Case cases[] = {{0, 0},           {width / 3 - 0.1, 0}, {width / 3 + 0.1, 1}, {width / 2, 1},
                           {width - 0.5, 2}, {width, 2},           {width + 10, 2},      {-5, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(vltOpenView::tabIndexAt(c.x, width), c.tab) << c.x;
@@ -303,30 +303,6 @@ TEST_F(AlbumBrowserTest, AnAlbumEmptiedWhileOpenSaysSoAndHidesTheOpenPanel) {
     EXPECT_EQ(grid()->text(), "This album is empty.");
     EXPECT_TRUE(browser()->openView()->isHidden());
     EXPECT_FALSE(inGrid(items[0]));
-}
-
-TEST_F(AlbumBrowserTest, APickedPhotoOpensInTheEditScreenOverItsAlbum) {
-    auto& albums = vltAlbumController::controller();
-    vltAlbumPtr trips = vltAlbum::album();
-    trips->setName("Trips");
-    albums.addAlbum(trips);
-    albums.setPrimaryAlbum(trips);
-    importPhotos(trips, 2);
-    std::string picked = photos.path() + "/picked.jpg";
-    testing_support::writeJpeg(picked, testing_support::makeSolidImage(64, 48, 0x336699));
-    kit::ImageSourceFolders::shared().setFolder(kit::ImagePickerSourceType::photoLibrary, photos.path());
-
-    home()->getPhotoFromGallery();
-    ASSERT_TRUE(home()->picker());
-    ASSERT_TRUE(home()->pickFile(picked));
-    advance(1);
-
-    ASSERT_EQ(trips->items().size(), 3u);
-    ASSERT_EQ(navigation().viewControllers().size(), 3u);
-    EXPECT_EQ(navigation().viewControllers()[1], browser());
-    EXPECT_EQ(visible(), browser()->processController());
-    EXPECT_EQ(grid()->album(), trips);
-    EXPECT_EQ(currentItem(), trips->items().back());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "AlbumTestSupport.h"
 
+#include "imaging/vlPreset.h"
 #include "kit/foundation/Files.h"
 #include "kit/graphics/Text.h"
-#include "imaging/vlPreset.h"
 #include "ui/vlAlbumPictures.h"
 
 #include <algorithm>
@@ -51,7 +51,8 @@ TEST_F(AlbumViewTest, TheCaptionCountsThePhotosUnderTheLastRow) {
         std::size_t count;
         const char* text;
     };
-    const Case cases[] = {{0, "This album is empty."}, {1, "One photo."}, {3, "Three Photos."}, {15, "15 Photos."}};
+    const Case cases[] = {
+        {0, "This album is empty."}, {1, "One photo."}, {3, "Three Photos."}, {15, "15 Photos."}};
     for (const auto& c : cases) {
         EXPECT_EQ(vlAlbumView::text(c.count), c.text);
         double lineHeight = kit::textSize(c.text, vlAlbumView::font()).height;
@@ -135,7 +136,8 @@ TEST_F(AlbumViewTest, ALargeAlbumHasPicturesOnlyNearTheScreen) {
     EXPECT_FALSE(pictured(599));
     EXPECT_FALSE(inGrid(items[599]));
     auto countIcons = [&] {
-        return std::count_if(items.begin(), items.end(), [&](const vltItemPtr& item) { return inGrid(item); });
+        return std::count_if(items.begin(), items.end(),
+                             [&](const vltItemPtr& item) { return inGrid(item); });
     };
     EXPECT_LT(countIcons(), 60) << "only the rows near the screen are in the grid";
 
@@ -145,9 +147,8 @@ TEST_F(AlbumViewTest, ALargeAlbumHasPicturesOnlyNearTheScreen) {
     EXPECT_FALSE(pictured(0)) << "let go far away";
     EXPECT_FALSE(inGrid(items[0]));
     EXPECT_TRUE(inGrid(items[599]));
-    EXPECT_LT(std::count_if(items.begin(), items.end(), [&](const vltItemPtr& item) {
-                  return iconOf(item)->picture() != nullptr;
-              }),
+    EXPECT_LT(std::count_if(items.begin(), items.end(),
+                            [&](const vltItemPtr& item) { return iconOf(item)->picture() != nullptr; }),
               200);
     EXPECT_LT(countIcons(), 60);
 
@@ -194,8 +195,10 @@ TEST_F(AlbumViewTest, APhotoWithCorruptFilesShowsThePlaceholder) {
     EXPECT_EQ(iconOf(broken)->picture(), nullptr);
     kit::Frame frame = render(2);
     Point goodCentre = onScreen({41.5, 40}), brokenCentre = onScreen({120.5, 40});
-    int placeholder = album_testing::brightness(frame.pixelAt(int(brokenCentre.x * 2), int(brokenCentre.y * 2)));
-    EXPECT_NEAR(album_testing::brightness(frame.pixelAt(int(goodCentre.x * 2), int(goodCentre.y * 2))), 0x80, 12);
+    int placeholder =
+        album_testing::brightness(frame.pixelAt(int(brokenCentre.x * 2), int(brokenCentre.y * 2)));
+    EXPECT_NEAR(album_testing::brightness(frame.pixelAt(int(goodCentre.x * 2), int(goodCentre.y * 2))), 0x80,
+                12);
     EXPECT_LT(placeholder, 0x30) << "the faint placeholder";
     EXPECT_GT(placeholder, album_testing::brightness(frame.pixelAt(int(brokenCentre.x * 2), 2 * 300)))
         << "lighter than the empty grid below";
