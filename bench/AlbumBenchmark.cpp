@@ -79,7 +79,9 @@ int makeLibrary(int count, const std::string& photo) {
     auto albumList = kit::readPropertyListFile(album->path() + "/properties");
     if (!itemList || !albumList)
         return fail("the first photo or the album was not stored");
-    kit::PlistArray ids{kit::PlistValue(first.value()->ID())};
+    kit::PlistArray ids;
+    ids.reserve(std::size_t(count));
+    ids.emplace_back(first.value()->ID());
     for (int n = 1; n < count; ++n) {
         std::string ID = "Bench Item " + std::to_string(n);
         std::string folder = itemFolder + "/" + ID;
@@ -92,7 +94,7 @@ int makeLibrary(int count, const std::string& photo) {
             (*entries)["ID"] = ID;
         if (error || !writeList(folder + "/properties", list))
             return fail("cannot write " + folder);
-        ids.push_back(kit::PlistValue(ID));
+        ids.emplace_back(ID);
     }
     kit::PlistValue list = albumList.value();
     if (auto* entries = list.asDictionary())
@@ -133,12 +135,14 @@ int openAlbum() {
         return fail("the library has no album \"Bench\": make it first");
     vltAlbumPtr album = *found;
 
+    // The tap's first step reads the album's photo records; timed on its own, as the library's part.
     auto start = std::chrono::steady_clock::now();
+    std::size_t count = album->items().size();
+    double loading = milliseconds(std::chrono::steady_clock::now() - start);
     vlHomeController::controller()->openAlbum(vltAlbumRows::tableItem(album));
     runDueWork();
     compose();
     double firstFrame = milliseconds(std::chrono::steady_clock::now() - start);
-    std::size_t count = album->items().size();
 
     clock->advance(slideFinished);
     runDueWork();
@@ -161,10 +165,10 @@ int openAlbum() {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("album of %zu photos: first frame %.2f ms; scrolling %zu frames: 50th percentile %.2f ms, "
-                "95th %.2f ms; peak memory %.1f MB\n",
-                count, firstFrame, frames.size(), percentile(frames, 0.5), percentile(frames, 0.95),
-                double(usage.ru_maxrss) / 1024);
+    std::printf("album of %zu photos: first frame %.2f ms (reading its records %.2f ms, the screen %.2f ms); "
+                "scrolling %zu frames: 50th percentile %.2f ms, 95th %.2f ms; peak memory %.1f MB\n",
+                count, firstFrame, loading, firstFrame - loading, frames.size(), percentile(frames, 0.5),
+                percentile(frames, 0.95), double(usage.ru_maxrss) / 1024);
     cairo_destroy(cairo);
     cairo_surface_destroy(surface);
     kit::setClock(nullptr);

@@ -23,11 +23,9 @@ vlAlbumPictures::vlAlbumPictures(const std::vector<vltItemPtr>& items, std::size
                                  double rowsPerScreen)
     : m_items(items.begin(), items.end()),
       m_fromMemory(std::make_shared<std::vector<std::atomic<bool>>>(items.size())) {
-    m_icons.reserve(items.size());
-    for (std::size_t index = 0; index < items.size(); ++index) {
+    m_indexOf.reserve(items.size());
+    for (std::size_t index = 0; index < items.size(); ++index)
         m_indexOf[items[index].get()] = index;
-        m_icons.push_back(vlItemLayers::of(items[index]).iconLayer());
-    }
     m_previewObserver =
         kit::ScopedObserver(vltItem::previewChangedNotification, [this](const kit::Notification& shown) {
             previewChanged(dynamic_cast<const vltItem*>(shown.object.get()));
@@ -52,10 +50,8 @@ vlAlbumPictures::vlAlbumPictures(const std::vector<vltItemPtr>& items, std::size
 }
 
 vlAlbumPictures::~vlAlbumPictures() {
-    for (std::size_t index = 0; index < m_items.size(); ++index) {
-        if (m_loader->thumbnail(index).state == kit::ThumbnailLoader::State::idle)
-            continue;
-        if (auto icon = m_icons[index].lock())
+    for (const auto& [index, pictured] : m_pictured) {
+        if (auto icon = pictured.lock())
             icon->setPicture(nullptr);
     }
 }
@@ -80,12 +76,17 @@ kit::PicturePtr vlAlbumPictures::pictureFromMemory(std::size_t index) const {
 }
 
 void vlAlbumPictures::show(std::size_t index, const kit::ThumbnailLoader::Thumbnail& thumbnail) {
-    auto icon = m_icons[index].lock();
-    if (!icon)
+    auto item = m_items[index].lock();
+    if (!item)
         return;
     kit::PicturePtr picture;
     if (thumbnail.state == kit::ThumbnailLoader::State::ready)
         picture = thumbnail.picture && !(*m_fromMemory)[index] ? thumbnail.picture : pictureFromMemory(index);
+    const auto& icon = vlItemLayers::of(item).iconLayer();
+    if (picture)
+        m_pictured[index] = icon;
+    else
+        m_pictured.erase(index);
     icon->setPicture(std::move(picture));
 }
 

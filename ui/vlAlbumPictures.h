@@ -43,7 +43,8 @@ private:
     void previewChanged(const vltItem* item);
 
     std::vector<std::weak_ptr<vltItem>> m_items;
-    std::vector<std::weak_ptr<vltItemIconLayer>> m_icons;
+    /// The icons given a picture, to take it away again when this goes.
+    std::unordered_map<std::size_t, std::weak_ptr<vltItemIconLayer>> m_pictured;
     std::unordered_map<const vltItem*, std::size_t> m_indexOf;
     /// Set for the items whose preview file no longer shows their preview; read by the worker.
     std::shared_ptr<std::vector<std::atomic<bool>>> m_fromMemory;

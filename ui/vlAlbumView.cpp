@@ -189,29 +189,32 @@ void vlAlbumView::layoutSubviews() {
 }
 
 void vlAlbumView::layoutIcons(const std::vector<vltItemPtr>& items) {
-    bool dim = m_jiggling && std::any_of(items.begin(), items.end(), [](const vltItemPtr& item) {
-                   return vlItemLayers::of(item).iconLayer()->selected();
-               });
-    m_cellIcons.clear();
-    m_cellIcons.reserve(items.size());
+    // Only icons already made can be selected or dragged: far from the screen none are made at all.
+    m_dim = false;
+    m_cellItems.clear();
+    m_cellItems.reserve(items.size());
     for (const auto& item : items) {
-        const auto& icon = vlItemLayers::of(item).iconLayer();
-        if (icon->dragging())
+        auto icon = vlItemLayers::madeIconLayer(item);
+        if (icon && icon->dragging())
             continue;
-        auto column = double(m_cellIcons.size() % columns);
-        auto row = double(m_cellIcons.size() / columns);
-        // The icon sits two points above its cell's centre; shrunk for organizing, a little lower.
-        if (m_jiggling) {
-            icon->setBounds({0, 0, jigglingSide, jigglingSide});
-            icon->setPosition({column * 76 + 43.5, row * pitch + 41.5});
-        } else {
-            icon->setBounds({0, 0, cellSide, cellSide});
-            icon->setPosition({column * pitch + 41.5, row * pitch + 39.5});
-        }
-        icon->setJiggle(m_jiggling);
-        icon->setOpacity(dim && !icon->selected() ? 0.5 : 1.0);
-        m_cellIcons.push_back(icon);
+        m_dim = m_dim || (m_jiggling && icon && icon->selected());
+        m_cellItems.push_back(item);
     }
+}
+
+void vlAlbumView::placeIcon(vltItemIconLayer& icon, std::size_t cell) const {
+    auto column = double(cell % columns);
+    auto row = double(cell / columns);
+    // The icon sits two points above its cell's centre; shrunk for organizing, a little lower.
+    if (m_jiggling) {
+        icon.setBounds({0, 0, jigglingSide, jigglingSide});
+        icon.setPosition({column * 76 + 43.5, row * pitch + 41.5});
+    } else {
+        icon.setBounds({0, 0, cellSide, cellSide});
+        icon.setPosition({column * pitch + 41.5, row * pitch + 39.5});
+    }
+    icon.setJiggle(m_jiggling);
+    icon.setOpacity(m_dim && !icon.selected() ? 0.5 : 1.0);
 }
 
 void vlAlbumView::layoutCaption(std::size_t itemCount) {
@@ -239,14 +242,17 @@ void vlAlbumView::showIconsNearScreen() {
     if (!m_pictures)
         return;
     kit::ThumbnailLoader::Rows visible = visibleRows();
-    m_pictures->setVisibleRows(visible);
     // One screen of rows either side, so that a scroll step never shows an empty cell.
     auto reach = std::size_t(std::ceil(rowsPerScreen));
-    std::size_t first = (visible.first > reach ? visible.first - reach : 0) * columns;
-    std::size_t end = std::min(m_cellIcons.size(), (visible.end + reach) * columns);
-    std::vector<std::shared_ptr<vltItemIconLayer>> shown(m_cellIcons.begin() +
-                                                             std::ptrdiff_t(std::min(first, end)),
-                                                         m_cellIcons.begin() + std::ptrdiff_t(end));
+    std::size_t end = std::min(m_cellItems.size(), (visible.end + reach) * columns);
+    std::size_t first = std::min(end, (visible.first > reach ? visible.first - reach : 0) * columns);
+    std::vector<std::shared_ptr<vltItemIconLayer>> shown;
+    shown.reserve(end - first);
+    for (std::size_t cell = first; cell < end; ++cell) {
+        const auto& icon = vlItemLayers::of(m_cellItems[cell]).iconLayer();
+        placeIcon(*icon, cell);
+        shown.push_back(icon);
+    }
     std::unordered_set<const kit::Layer*> staying;
     for (const auto& icon : shown)
         staying.insert(icon.get());
@@ -259,6 +265,7 @@ void vlAlbumView::showIconsNearScreen() {
             layer()->insertSublayer(icon, 0);
     }
     m_shownIcons = std::move(shown);
+    m_pictures->setVisibleRows(visible);
 }
 
 void vlAlbumView::didScroll() {
@@ -272,7 +279,7 @@ void vlAlbumView::clearOldItems() {
             sublayer->removeFromSuperlayer();
     }
     m_shownIcons.clear();
-    m_cellIcons.clear();
+    m_cellItems.clear();
     m_pictures.reset();
     m_pictured.clear();
     m_album.reset();

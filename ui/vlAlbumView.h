@@ -86,7 +86,9 @@ protected:
 private:
     /// Scrolls the current item's cell into view, below the bars.
     void followCurrentItem();
+    /// Gives every item not being dragged its cell, in album order.
     void layoutIcons(const std::vector<vltItemPtr>& items);
+    void placeIcon(vltItemIconLayer& icon, std::size_t cell) const;
     void layoutCaption(std::size_t itemCount);
     /// Keeps in the grid the icons of the rows near the screen, and has their pictures loaded.
     void showIconsNearScreen();
@@ -97,8 +99,10 @@ private:
     bool m_jiggling = false;
     bool m_skipLayout = false;
     std::shared_ptr<kit::Layer> m_caption = std::make_shared<kit::Layer>();
-    /// The icons laid out, by cell; an icon being dragged has none.
-    std::vector<std::shared_ptr<vltItemIconLayer>> m_cellIcons;
+    /// The items laid out, by cell; one whose icon is being dragged has none.
+    std::vector<vltItemPtr> m_cellItems;
+    /// Organizing with photos selected: the others are dimmed.
+    bool m_dim = false;
     /// The icons in the grid now: those of the rows near the screen.
     std::vector<std::shared_ptr<vltItemIconLayer>> m_shownIcons;
     /// The items the pictures were made for, to know when the album's list changed.
