@@ -183,6 +183,7 @@ void vlAlbumView::layoutSubviews() {
         m_pictures = std::make_unique<vlAlbumPictures>(items, columns, rowsPerScreen);
         m_pictured = std::move(listed);
     }
+    m_shownRows.reset();
     showIconsNearScreen();
     if (auto controller = this->controller())
         controller->showOpenView(!items.empty());
@@ -242,6 +243,10 @@ void vlAlbumView::showIconsNearScreen() {
     if (!m_pictures)
         return;
     kit::ThumbnailLoader::Rows visible = visibleRows();
+    // Most scroll steps stay within the same rows.
+    if (m_shownRows && m_shownRows->first == visible.first && m_shownRows->end == visible.end)
+        return;
+    m_shownRows = visible;
     // One screen of rows either side, so that a scroll step never shows an empty cell.
     auto reach = std::size_t(std::ceil(rowsPerScreen));
     std::size_t end = std::min(m_cellItems.size(), (visible.end + reach) * columns);
@@ -279,6 +284,7 @@ void vlAlbumView::clearOldItems() {
             sublayer->removeFromSuperlayer();
     }
     m_shownIcons.clear();
+    m_shownRows.reset();
     m_cellItems.clear();
     m_pictures.reset();
     m_pictured.clear();

@@ -8,6 +8,7 @@
 #include "library/vltAlbum.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,8 @@ private:
     bool m_dim = false;
     /// The icons in the grid now: those of the rows near the screen.
     std::vector<std::shared_ptr<vltItemIconLayer>> m_shownIcons;
+    /// The rows on screen when the icons were last shown; none after a layout.
+    std::optional<kit::ThumbnailLoader::Rows> m_shownRows;
     /// The items the pictures were made for, to know when the album's list changed.
     std::vector<const vltItem*> m_pictured;
     std::unique_ptr<vlAlbumPictures> m_pictures;
