@@ -3,6 +3,7 @@
 #include "kit/foundation/Files.h"
 
 #include <array>
+#include <cctype>
 
 bool vlCreateFolderIfNonexistant(const std::string& path) {
     if (kit::pathExists(path))
@@ -17,4 +18,21 @@ std::string vlReadableStringForInt(int n) {
     if (unsigned(n) < words.size())
         return words[unsigned(n)];
     return std::to_string(n);
+}
+
+std::string vlCapitalizedString(const std::string& text) {
+    std::string capitalized = text;
+    bool startsWord = true;
+    for (char& c : capitalized) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80)
+            startsWord = false;
+        else if (std::isalnum(byte)) {
+            c = char(startsWord ? std::toupper(byte) : std::tolower(byte));
+            startsWord = false;
+        } else {
+            startsWord = std::isspace(byte) != 0;
+        }
+    }
+    return capitalized;
 }

@@ -10,6 +10,7 @@
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"
 #include "library/vltTrash.h"
+#include "ui/vlAlbumViewController.h"
 #include "ui/vlInterfaceImages.h"
 #include "ui/vlNavigation.h"
 #include "ui/vlSettingsController.h"
@@ -121,9 +122,23 @@ void vlHomeController::viewWillAppear(bool) {
 
 // Row actions
 
-void vlHomeController::openAlbum(const std::shared_ptr<kit::Object>&) {
-    // The album browser arrives with the browsing screens; until then an album row only deselects.
-    deselectSelectedRow();
+const std::shared_ptr<vlAlbumViewController>& vlHomeController::albumController() {
+    if (!m_albumController)
+        m_albumController = std::make_shared<vlAlbumViewController>();
+    return m_albumController;
+}
+
+void vlHomeController::openAlbum(const std::shared_ptr<kit::Object>& row) {
+    vlNavigation* navigation = navigationController();
+    // A second tap while the album screen slides in finds it on top already.
+    if (!navigation || navigation->visibleViewController().get() != this)
+        return;
+    auto tableItem = std::dynamic_pointer_cast<vltTableItem>(row);
+    auto album = tableItem ? tableItem->album() : nullptr;
+    if (!album)
+        return;
+    albumController()->setAlbum(album);
+    navigation->pushViewController(albumController(), true);
 }
 
 void vlHomeController::newAlbum() {
@@ -223,7 +238,13 @@ void vlHomeController::didFinishPickingFile(kit::ImagePickerController&, const s
         alert("The photo could not be imported.");
         return;
     }
-    vltAlbumController::controller().primaryAlbum()->addItem(item.value());
+    vltAlbumPtr primary = vltAlbumController::controller().primaryAlbum();
+    primary->addItem(item.value());
+    if (vlNavigation* navigation = navigationController()) {
+        albumController()->setAlbum(primary);
+        navigation->pushViewController(albumController(), false);
+        albumController()->openItem(item.value(), false);
+    }
     reloadTable();
     cleanupPicker();
 }

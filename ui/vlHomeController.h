@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class vlAlbumViewController;
 class vlSettingsController;
 class vltNewAlbumViewController;
 
@@ -51,6 +52,8 @@ public:
     kit::Result<void> pickFile(const std::string& path);
     /// Imports photo files (dropped on the window) into the primary album; a file that fails is logged.
     void importFiles(const std::vector<std::string>& paths);
+    /// The album screen, made on first call and kept.
+    const std::shared_ptr<vlAlbumViewController>& albumController();
     /// The picker shown now; none while no picker is up.
     const std::shared_ptr<kit::ImagePickerController>& picker() const { return m_picker; }
 
@@ -75,6 +78,7 @@ private:
     vltTableSectionPtr settingsSection();
     void animatePickerTransition(kit::Transition::Side side);
 
+    std::shared_ptr<vlAlbumViewController> m_albumController;
     std::shared_ptr<vlSettingsController> m_settingsController;
     std::shared_ptr<vltNewAlbumViewController> m_newAlbumController;
     std::shared_ptr<kit::ImagePickerController> m_picker;

@@ -47,6 +47,14 @@ vlItemLayers& vlItemLayers::of(const vltItemPtr& item) {
     return *entry.layers;
 }
 
+std::shared_ptr<vltItemIconLayer> vlItemLayers::madeIconLayer(const vltItemPtr& item) {
+    const auto& entries = registry().entries;
+    auto found = entries.find(static_cast<const void*>(item.get()));
+    if (found == entries.end() || found->second.item.lock() != item)
+        return nullptr;
+    return found->second.layers->m_iconLayer;
+}
+
 const std::shared_ptr<vltItemLayer>& vlItemLayers::layer() {
     if (!m_layer) {
         m_layer = std::make_shared<vltItemLayer>();

@@ -26,6 +26,11 @@ kit::Responder* vlLeftSubTransitionView::nextResponder() const {
     return view() == m_imageView ? m_imageView.get() : nullptr;
 }
 
+kit::View* vlLeftSubTransitionView::hitTest(kit::Point point) {
+    kit::View* hit = vlSubTransitionView::hitTest(point);
+    return hit == this && view() == m_imageView ? nullptr : hit;
+}
+
 void vlLeftSubTransitionView::insertAtBottom(const std::shared_ptr<kit::View>& view) {
     // The photo view belongs to the split view; it is only shown through this area, never moved in.
     if (view != m_imageView)

@@ -21,6 +21,9 @@ public:
 
     /// The photo view while it is the one shown, else none.
     kit::Responder* nextResponder() const override;
+    /// While the photo is shown, touches that land on no panel pass to the photo view beneath, so what
+    /// lies over the photo (the album screen's open panel) takes its own.
+    kit::View* hitTest(kit::Point point) override;
 
 protected:
     void draw(cairo_t* cairo, const kit::Rect& rect) override {}

@@ -46,6 +46,8 @@ void vltAlbumOptions::viewDidLoad() {
     m_table->setScrollIndicatorInsets({.top = barsHeight});
     m_table->setIndicatorStyle(kit::IndicatorStyle::white);
     m_table->setContentInset({.top = barsHeight + 4, .bottom = 17});
+    // The first section starts below the bars, not under them.
+    m_table->setContentOffset(m_table->minimumContentOffset());
     m_table->setBackgroundColor({0, 0, 0, 0});
     m_albumObserver = kit::ScopedObserver("albumChanged", [this](const kit::Notification&) {
         if (isViewLoaded())

@@ -41,10 +41,10 @@ public:
     void setRotation(float rotation) { m_rotation = rotation; }
     void randomize();
 
-protected:
-    void drawInContext(cairo_t* cairo) override;
-
 private:
+    /// Shows the picture (brightened while selected) or the placeholder.
+    void showState();
+
     std::weak_ptr<vltItem> m_item;
     kit::PicturePtr m_picture;
     bool m_selected = false;

@@ -15,6 +15,21 @@ TEST(ReadableStringForInt, WordsUpToTwelveThenDigits) {
         EXPECT_EQ(vlReadableStringForInt(c.n), c.text) << c.n;
 }
 
+TEST(CapitalizedString, EveryWordStartsWithACapital) {
+    struct Case {
+        const char* text;
+        const char* capitalized;
+    };
+    const Case cases[] = {{"three photos.", "Three Photos."},
+                          {"15 photos.", "15 Photos."},
+                          {"ONE photo", "One Photo"},
+                          {"  two\twords", "  Two\tWords"},
+                          {"", ""},
+                          {"\xc3\xa9t\xc3\xa9 photos", "\xc3\xa9t\xc3\xa9 Photos"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vlCapitalizedString(c.text), c.capitalized) << c.text;
+}
+
 TEST(CreateFolderIfNonexistant, CreatesKeepsOrRefuses) {
     testing_support::TemporaryFolder folder;
     std::string fresh = folder.path() + "/fresh";

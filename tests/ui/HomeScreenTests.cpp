@@ -13,6 +13,9 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
 #include "ui/VelarinRozovAppDelegate.h"
+#include "ui/vlAlbumViewController.h"
+#include "ui/vlItemController.h"
+#include "ui/vlProcessController.h"
 #include "ui/vlHomeController.h"
 #include "ui/vltNewAlbumViewController.h"
 
@@ -214,6 +217,14 @@ TEST_F(HomeScreenTest, APickedPhotoIsStoredInThePrimaryAlbum) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored.value(), written) << "the picked file is stored as it is";
     EXPECT_FALSE(home()->pickFile(photo)) << "no picker is shown any more";
+
+    // The photo opens in the edit screen, over its album.
+    auto browser = home()->albumController();
+    ASSERT_EQ(navigation().viewControllers().size(), 3u);
+    EXPECT_EQ(navigation().viewControllers()[1], browser);
+    EXPECT_EQ(navigation().visibleViewController(), browser->processController());
+    EXPECT_EQ(browser->album(), trips);
+    EXPECT_EQ(vlItemController::controller().item(), trips->items().front());
 }
 
 TEST_F(HomeScreenTest, CancellingThePickerImportsNothing) {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Result.h"
+#include "kit/graphics/Image.h"
+#include "kit/graphics/Picture.h"
+#include "kit/interface/ThumbnailLoader.h"
+#include "library/vltAlbum.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+/// The pictures of an album grid's icons, held only near the screen. Each is decoded on the loader's
+/// worker from the item's preview file, or made on the main thread from the preview in memory when
+/// that file is stale, missing or unreadable; an item that shows a new preview gets a new picture.
+/// Every picture it gave is taken away again when it goes. Main thread only.
+class vltItemIconLayer;
+
+class vlAlbumPictures {
+public:
+    /// The icon picture's side in pixels: twice the 75-point cell, sharp at scale 2.
+    static constexpr int pictureSide = 150;
+    static constexpr double pictureScale = 2;
+
+    /// The pictures of the items' icons, cells numbered in album order, columns to a row.
+    vlAlbumPictures(const std::vector<vltItemPtr>& items, std::size_t columns, double rowsPerScreen);
+    ~vlAlbumPictures();
+    vlAlbumPictures(const vlAlbumPictures&) = delete;
+    vlAlbumPictures& operator=(const vlAlbumPictures&) = delete;
+
+    /// Follows the rows on screen: pictures near them come, those far away go.
+    void setVisibleRows(kit::ThumbnailLoader::Rows rows);
+
+    /// The middle square of a preview at the icon's pixel size.
+    static kit::Result<kit::PicturePtr> iconPicture(const kit::ImagePtr& preview);
+
+private:
+    kit::PicturePtr pictureFromMemory(std::size_t index) const;
+    void show(std::size_t index, const kit::ThumbnailLoader::Thumbnail& thumbnail);
+    void previewChanged(const vltItem* item);
+
+    std::vector<std::weak_ptr<vltItem>> m_items;
+    /// The icons given a picture, to take it away again when this goes.
+    std::unordered_map<std::size_t, std::weak_ptr<vltItemIconLayer>> m_pictured;
+    std::unordered_map<const vltItem*, std::size_t> m_indexOf;
+    /// Set for the items whose preview file no longer shows their preview; read by the worker.
+    std::shared_ptr<std::vector<std::atomic<bool>>> m_fromMemory;
+    kit::ScopedObserver m_previewObserver;
+    /// Last, so that no decode reaches the members above once they go.
+    std::unique_ptr<kit::ThumbnailLoader> m_loader;
+};
