@@ -25,6 +25,14 @@ std::ptrdiff_t indexOfItem(const std::vector<vltItemPtr>& items, const vltItemPt
     return found == items.end() ? -1 : found - items.begin();
 }
 
+/// The photos of the item controller's album. Albums live in their registry for the whole process, so
+/// the list outlives its use here.
+const std::vector<vltItemPtr>& albumItems() {
+    static const std::vector<vltItemPtr> none;
+    auto album = vlItemController::controller().album();
+    return album ? album->items() : none;
+}
+
 /// Whether the edit screen is the one shown: only there does the current photo get ready for editing
 /// (the album browser pages through photos without editing them).
 bool editScreenIsShown() {
@@ -68,11 +76,6 @@ void vlSplitImageView::setController(std::shared_ptr<vlCanvasController> control
     m_controller = std::move(controller);
 }
 
-std::vector<vltItemPtr> vlSplitImageView::albumItems() const {
-    auto album = vlItemController::controller().album();
-    return album ? album->items() : std::vector<vltItemPtr>{};
-}
-
 void vlSplitImageView::albumChanged() {
     setContentOffset({0, 0});
     setContentSize({std::max(photoWidth, pageWidth * double(albumItems().size())), 320});
@@ -91,7 +94,7 @@ void vlSplitImageView::scrollToItem(const vltItemPtr& item, bool animated) {
 }
 
 void vlSplitImageView::pageBy(int direction) {
-    auto items = albumItems();
+    const auto& items = albumItems();
     if (items.empty())
         return;
     std::ptrdiff_t current =
@@ -102,7 +105,7 @@ void vlSplitImageView::pageBy(int direction) {
 }
 
 vltItemPtr vlSplitImageView::itemAtCurrentPage() {
-    auto items = albumItems();
+    const auto& items = albumItems();
     if (items.empty())
         return nullptr;
     auto index = std::size_t(std::max(0.0, std::floor(contentOffset().x / pageWidth)));
@@ -126,7 +129,7 @@ void vlSplitImageView::scrollEnded() {
 // Layout
 
 void vlSplitImageView::layoutSubviews() {
-    auto items = albumItems();
+    const auto& items = albumItems();
     double lastPage = std::max(0.0, contentSize().width - pageWidth);
     double x0 = std::clamp(contentOffset().x, 0.0, lastPage);
     if (m_openView) {

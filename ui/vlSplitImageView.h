@@ -69,7 +69,6 @@ private:
     void scrollViewDidEndDecelerating(kit::ScrollView&) override { scrollEnded(); }
     void scrollViewDidEndScrollingAnimation(kit::ScrollView&) override { scrollEnded(); }
 
-    std::vector<vltItemPtr> albumItems() const;
     void placePhotos(const std::vector<vltItemPtr>& items);
     void removePhotoLayers();
     /// Hands each touch that began with a controller to it (ending forgets the touch); answers the
