@@ -45,7 +45,7 @@ public:
     /// page's photo becomes current when the scroll ends, as after a swipe.
     void pageBy(int direction);
 
-    /// The item whose page is nearest the content offset; none in an empty album.
+    /// The item of the page the content offset lies in (the last past the end); none in an empty album.
     vltItemPtr itemAtCurrentPage();
 
     void touchesBegan(const kit::TouchSet& touches, const kit::TouchEvent& event) override;

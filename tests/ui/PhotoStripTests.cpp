@@ -48,6 +48,10 @@ protected:
 
 TEST_F(PhotoStripTest, EachPhotoTakesAPageAndTheOffsetWhereAScrollEndsChoosesTheItem) {
     auto items = importSolidPhotos({0x808080, 0x404040});
+    scrollTo(241);
+    EXPECT_EQ(vlItemController::controller().item(), items[1]);
+    EXPECT_EQ(splitsOf(items[1]), 0) << "away from the edit screen, paging only shows the photo";
+    scrollTo(0);
     openEditScreen();
     EXPECT_EQ(strip()->contentSize(), kit::Size(723, 320));
     EXPECT_TRUE(strip()->isPagingEnabled());
@@ -63,6 +67,7 @@ TEST_F(PhotoStripTest, EachPhotoTakesAPageAndTheOffsetWhereAScrollEndsChoosesThe
         scrollTo(scroll.offset);
         EXPECT_EQ(vlItemController::controller().item(), items[scroll.chosen]);
     }
+    EXPECT_EQ(splitsOf(items[2]), 1) << "in the edit screen the photo paged to is prepared";
 }
 
 TEST_F(PhotoStripTest, TheOpenViewFollowsThePageAndHidesInAnEmptyAlbum) {
