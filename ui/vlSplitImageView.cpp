@@ -95,7 +95,7 @@ void vlSplitImageView::scrollToItem(const vltItemPtr& item, bool animated) {
 
 void vlSplitImageView::pageBy(int direction) {
     const auto& items = albumItems();
-    if (items.empty())
+    if (items.empty() || m_controller)
         return;
     std::ptrdiff_t current =
         std::max<std::ptrdiff_t>(0, indexOfItem(items, vlItemController::controller().item()));

@@ -42,7 +42,8 @@ public:
     void setController(std::shared_ptr<vlCanvasController> controller);
 
     /// Scrolls, animated, to the page of the photo before (-1) or after (+1) the current item; the
-    /// page's photo becomes current when the scroll ends, as after a swipe.
+    /// page's photo becomes current when the scroll ends, as after a swipe. While a panel controller
+    /// takes the touches the strip stays, as it does for a swipe.
     void pageBy(int direction);
 
     /// The item of the page the content offset lies in (the last past the end); none in an empty album.

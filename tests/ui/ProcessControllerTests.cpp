@@ -165,6 +165,13 @@ TEST_F(ProcessControllerTest, ArrowKeysPageThroughThePhotosOnlyWhileTheScreenIsS
         EXPECT_EQ(strip()->contentOffset().x, 241.0 * double(step.shown));
     }
 
+    strip()->setController(std::make_shared<RecordingPanelController>());
+    window->handleKey("right");
+    settle();
+    EXPECT_EQ(vlItemController::controller().item(), items[0])
+        << "a panel that takes the photo's touches holds it";
+    strip()->setController(nullptr);
+
     leaveEditScreen();
     window->handleKey("right");
     settle();
