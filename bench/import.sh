@@ -8,11 +8,7 @@ build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELARIN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target import_benchmark
 
-photo="$build/photo-24mp.jpg"
-if [ ! -f "$photo" ]; then
-    echo "Drawing a 6000 x 4000 photo with fine detail (quality 92)..."
-    /usr/bin/convert -seed 7 -size 6000x4000 plasma:fractal -quality 92 "$photo"
-fi
+photo=$(bench/photo-24mp.sh "$build")
 python3 - "$photo" <<'PY'
 import os, sys
 print(f"photo: 6000 x 4000, {os.path.getsize(sys.argv[1]) * 8 / 24e6:.2f} bits per pixel")

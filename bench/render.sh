@@ -11,11 +11,7 @@ build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELARIN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target render_benchmark velarin filter_definitions
 
-photo="$build/photo-24mp.jpg"
-if [ ! -f "$photo" ]; then
-    echo "Drawing a 6000 x 4000 photo with fine detail (quality 92)..."
-    /usr/bin/convert -seed 7 -size 6000x4000 plasma:fractal -quality 92 "$photo"
-fi
+photo=$(bench/photo-24mp.sh "$build")
 export VELARIN_RESOURCES="$PWD/$build/resources"
 scratch=$(mktemp -d /tmp/velarin-render-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT

@@ -23,8 +23,12 @@ VelarinRozovAppDelegate::VelarinRozovAppDelegate(kit::Window& window)
 void VelarinRozovAppDelegate::applicationDidFinishLaunching() {
     m_navigationController->pushViewController(vlHomeController::create(), false);
     m_navigationController->installInWindow(m_window);
-    // On the desktop, Escape goes back as the bar's back button does, once no text field takes it.
+    // On the desktop, the keys no text field takes go to the screen shown; Escape, unless the screen
+    // uses it, goes back as the bar's back button does.
     m_window.setKeyHandler([navigation = m_navigationController.get()](const std::string& key) {
+        auto visible = navigation->visibleViewController();
+        if (visible && visible->keyDown(key))
+            return;
         const auto& bar = navigation->navigationBar();
         if (key == "escape" && bar->backItem())
             bar->popItem(true);

@@ -36,6 +36,9 @@ public:
     virtual void setPropertyList(const kit::PlistDictionary&) {}
     /// Every orientation unless overridden. The value is the status bar's orientation code.
     virtual bool shouldAutorotateToInterfaceOrientation(int orientation) const { return true; }
+    /// A desktop key ("left", "escape", ...) that nothing in the window took while this screen is shown;
+    /// answers whether the screen used it. None is used unless overridden.
+    virtual bool keyDown(const std::string& name) { return false; }
 
     const std::shared_ptr<kit::NavigationItem>& navigationItem() const { return m_navigationItem; }
     void setNavigationItem(std::shared_ptr<kit::NavigationItem> item) { m_navigationItem = std::move(item); }
