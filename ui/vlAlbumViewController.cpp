@@ -152,6 +152,8 @@ void vlAlbumViewController::viewWillAppear(bool animated) {
         didSelectItem(*m_tabs, *m_tabItems[organizeTab]);
     }
     vlSplitImageView::view()->addSubview(m_openView);
+    // The strip keeps the panel over the photo it shows.
+    vlSplitImageView::view()->setOpenView(m_openView);
     placeOpenView();
     // Photos may have left the album while the edit screen covered this one.
     grid()->setNeedsLayout();

@@ -327,6 +327,8 @@ void vlCropController::viewWillAppear(bool) {
     if (!splitImageView())
         m_photoView = vlSplitImageView::view();
     auto photoView = splitImageView();
+    // The photo's touches come here while the panel is shown.
+    photoView->setController(std::static_pointer_cast<vlCanvasController>(shared_from_this()));
     if (vltItemPtr item = vlItemController::controller().item()) {
         vlItemLayers& layers = vlItemLayers::of(item);
         layers.layer()->setHidden(true);
@@ -351,6 +353,8 @@ void vlCropController::viewWillDisappear(bool) {
         layers.fullImageLayer()->setOpacity(0);
     }
     layer()->setOpacity(0);
+    if (auto photoView = splitImageView())
+        photoView->setController(nullptr);
     saveCrop();
 }
 

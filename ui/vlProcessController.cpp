@@ -5,6 +5,7 @@
 #include "kit/interface/TabBarItem.h"
 #include "library/vltItem.h"
 #include "ui/vlCanvasController.h"
+#include "ui/vlCropController.h"
 #include "ui/vlItemController.h"
 #include "ui/vlProcessView.h"
 #include "ui/vlSplitImageView.h"
@@ -56,6 +57,9 @@ void vlProcessController::viewDidLoad() {
     m_panels[adjustPanel]->addSubview(m_processView);
     m_panels[adjustPanel]->setMultipleTouchEnabled(true);
     m_transitionView->setView(m_panels[adjustPanel]);
+    auto crop = vlCropController::create();
+    m_panels[cropPanel]->addSubview(crop->view());
+    setPanelController(cropPanel, crop);
     // FIXME: the send panel shows the transfers once sharing lands.
     refuseEditsIfUnreadable();
 }
