@@ -11,6 +11,7 @@
 #include "ui/vlTabs.h"
 #include "ui/vlView.h"
 #include "ui/vltOpenView.h"
+#include "ui/vltOrganizeController.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ constexpr double openViewBottom = 300;
 } // namespace
 
 vlAlbumViewController::vlAlbumViewController()
-    : m_tabs(std::make_shared<vlTabs>(kit::Rect(0, 0, 180, 44))), m_openView(std::make_shared<vltOpenView>()),
-      m_moveView(std::make_shared<vlView>(kit::Rect(0, 0, halfWidth, 320))) {
+    : m_tabs(std::make_shared<vlTabs>(kit::Rect(0, 0, 180, 44))),
+      m_openView(std::make_shared<vltOpenView>()) {
     m_tabItems = {std::make_shared<kit::TabBarItem>("Photo", nullptr, photoTab),
                   std::make_shared<kit::TabBarItem>("Options", nullptr, optionsTab),
                   std::make_shared<kit::TabBarItem>("Organize", nullptr, organizeTab)};
@@ -108,7 +109,11 @@ void vlAlbumViewController::buildPanels() {
     if (!m_panels.empty())
         return;
     auto options = vltAlbumOptions::controller();
-    m_panels = {{vlSplitImageView::view(), nullptr}, {options->view(), options}, {m_moveView, nullptr}};
+    auto organize = vltOrganizeController::controller();
+    organize->setAlbumViewController(std::static_pointer_cast<vlViewController>(shared_from_this()));
+    organize->setAlbumView(grid());
+    m_panels = {
+        {vlSplitImageView::view(), nullptr}, {options->view(), options}, {organize->view(), organize}};
 }
 
 vlViewController* vlAlbumViewController::panelController(int tag) const {

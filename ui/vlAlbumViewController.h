@@ -89,7 +89,6 @@ private:
     std::array<std::shared_ptr<kit::TabBarItem>, 3> m_tabItems;
     std::shared_ptr<kit::BarButtonItem> m_tabsItem;
     std::shared_ptr<vltOpenView> m_openView;
-    std::shared_ptr<vlView> m_moveView;
     std::vector<Panel> m_panels;
     int m_oldTag = photoTab;
     int m_mode = photoTab;

@@ -1,5 +1,7 @@
 #include "ui/vltTableViewCell.h"
 
+#include "ui/vltOrganizeHelper.h"
+
 #include "kit/graphics/RoundedRect.h"
 #include "kit/graphics/Text.h"
 #include "kit/interface/StretchablePicture.h"
@@ -72,7 +74,11 @@ void vltTableViewCell::addShape(cairo_t* cairo) const {
 }
 
 bool vltTableViewCell::showsHighlight() const {
-    return (isSelected() || isHighlighted()) && m_item && m_item->type() == vltTableItem::plainRow;
+    if (!(isSelected() || isHighlighted()) || !m_item)
+        return false;
+    // A drop row lights up under photos dragged over it.
+    return m_item->type() == vltTableItem::plainRow ||
+           (m_item->type() == vltTableItem::dropRow && vltOrganizeHelper::isDragging());
 }
 
 void vltTableViewCell::draw(cairo_t* cairo, const kit::Rect&) {

@@ -34,6 +34,7 @@ photos named into the primary album, as if they were dropped on the window.
   --headless       run without a window, on a virtual clock; needs --script
   --script FILE    act as a user would, one command a line (- reads standard input):
                    tap X Y, doubletap X Y, hold X Y SECONDS, drag X1 Y1 X2 Y2 SECONDS,
+                   holddrag X1 Y1 X2 Y2 HOLD SECONDS,
                    type TEXT, key NAME, pick PATH, send ACTION, wait SECONDS,
                    shot FILE.png, quit
 )";

@@ -25,6 +25,7 @@ constexpr Grammar grammars[] = {
     {"doubletap", Kind::doubleTap, 2, "doubletap X Y"},
     {"hold", Kind::hold, 3, "hold X Y SECONDS"},
     {"drag", Kind::drag, 5, "drag X1 Y1 X2 Y2 SECONDS"},
+    {"holddrag", Kind::holdDrag, 6, "holddrag X1 Y1 X2 Y2 HOLD SECONDS"},
     {"type", Kind::type, -1, "type TEXT"},
     {"key", Kind::key, -1, "key NAME"},
     {"pick", Kind::pick, -1, "pick PATH"},
@@ -111,14 +112,20 @@ std::optional<std::string> readArguments(const Grammar& grammar, std::string_vie
         values.push_back(*value);
     }
     // The seconds come last, after the points.
-    if (grammar.kind == Kind::hold || grammar.kind == Kind::drag || grammar.kind == Kind::wait) {
+    bool drags = grammar.kind == Kind::drag || grammar.kind == Kind::holdDrag;
+    if (grammar.kind == Kind::hold || drags || grammar.kind == Kind::wait) {
         command.seconds = values.back();
         if (command.seconds < 0)
             return "seconds cannot be negative";
     }
+    if (grammar.kind == Kind::holdDrag) {
+        command.hold = values[4];
+        if (command.hold < 0)
+            return "seconds cannot be negative";
+    }
     if (values.size() >= 2)
         command.from = Point{values[0], values[1]};
-    if (grammar.kind == Kind::drag)
+    if (drags)
         command.to = Point{values[2], values[3]};
     return std::nullopt;
 }

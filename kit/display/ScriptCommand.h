@@ -10,11 +10,12 @@
 namespace kit {
 
 /// One line of a script: tap X Y | doubletap X Y | hold X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS |
+/// holddrag X1 Y1 X2 Y2 HOLD SECONDS (still for HOLD seconds first, as when picking something up) |
 /// type TEXT | key NAME | pick PATH | send ACTION | wait SECONDS | shot FILE.png | quit. Coordinates are
 /// screen points (480 x 320 in landscape), possibly fractional; seconds are finite and not negative. TEXT,
 /// PATH and FILE are the rest of the line, trimmed, and may hold spaces.
 struct ScriptCommand {
-    enum class Kind { tap, doubleTap, hold, drag, type, key, pick, send, wait, shot, quit };
+    enum class Kind { tap, doubleTap, hold, drag, holdDrag, type, key, pick, send, wait, shot, quit };
 
     Kind kind = Kind::quit;
     /// Where the finger goes down (and, for a drag, where it starts).
@@ -26,6 +27,8 @@ struct ScriptCommand {
     std::string text;
     /// Counted from 1, for error messages.
     int line = 0;
+    /// How long a holddrag's finger stays still before it moves.
+    double hold = 0;
 
     bool operator==(const ScriptCommand&) const = default;
 };

@@ -71,7 +71,8 @@ Result<void> ScriptDriver::perform(const ScriptCommand& command) {
     case Kind::hold:
         return hold(command.from, command.seconds);
     case Kind::drag:
-        return drag(command.from, command.to, command.seconds);
+    case Kind::holdDrag:
+        return drag(command.from, command.to, command.seconds, command.hold);
     case Kind::type:
         inject(InputEvent::textInput(command.text));
         return {};
@@ -104,12 +105,12 @@ Result<void> ScriptDriver::hold(Point point, double seconds) {
     return passed;
 }
 
-Result<void> ScriptDriver::drag(Point from, Point to, double seconds) {
+Result<void> ScriptDriver::drag(Point from, Point to, double seconds, double hold) {
     int steps = int(std::clamp(std::ceil(seconds * dragStepsPerSecond), 2.0, maximumDragSteps));
     inject(InputEvent::fingerDown(0, from));
+    Result<void> passed = pass(hold);
     // Each move is timed from the start, so rounding does not pile up over a long drag.
     double start = currentClock().now();
-    Result<void> passed;
     for (int step = 1; step <= steps && passed; ++step) {
         passed = pass(start + seconds * step / steps - currentClock().now());
         double fraction = double(step) / steps;

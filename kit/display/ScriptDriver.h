@@ -42,7 +42,7 @@ private:
     Result<void> perform(const ScriptCommand& command);
     Result<void> tap(Point point);
     Result<void> hold(Point point, double seconds);
-    Result<void> drag(Point from, Point to, double seconds);
+    Result<void> drag(Point from, Point to, double seconds, double hold);
     Result<void> shot(const std::string& path);
     /// Hands text to the application's handler for the command; what names the command in errors.
     static Result<void> handOver(const std::function<Result<void>(const std::string&)>& handler,

@@ -26,6 +26,12 @@ TEST(ScriptCommandTests, GoodLinesParse) {
         {"doubletap 1e2 -3", command(Kind::doubleTap, 1, {100, -3})},
         {"hold 10 20 0.8", command(Kind::hold, 1, {10, 20}, {}, 0.8)},
         {"drag 1 2 3 4 0", command(Kind::drag, 1, {1, 2}, {3, 4}, 0)},
+        {"holddrag 1 2 3 4 0.3 0.5",
+         [] {
+             ScriptCommand held = command(Kind::holdDrag, 1, {1, 2}, {3, 4}, 0.5);
+             held.hold = 0.3;
+             return held;
+         }()},
         {"type hello  world ", command(Kind::type, 1, {}, {}, 0, "hello  world")},
         {"type # not a comment", command(Kind::type, 1, {}, {}, 0, "# not a comment")},
         {"key return", command(Kind::key, 1, {}, {}, 0, "return")},
@@ -66,6 +72,8 @@ TEST(ScriptCommandTests, BadLinesAreRefusedWithTheirProblem) {
         {"wait -1", "seconds cannot be negative"},
         {"wait nan", "\"nan\" is not a finite number"},
         {"hold 1 2 -0.5", "seconds cannot be negative"},
+        {"holddrag 1 2 3 4 -1 0", "seconds cannot be negative"},
+        {"holddrag 1 2 3 4 1", "holddrag takes 6 numbers (holddrag X1 Y1 X2 Y2 HOLD SECONDS), not 5"},
         {"drag 1 2 3 4 1e400", "\"1e400\" is not a finite number"},
         {"wait", "wait takes 1 numbers (wait SECONDS), not 0"},
         {"type", "type needs TEXT"},

@@ -199,6 +199,14 @@ TEST_F(ScriptDriverTests, DragMovesAlongTheLineToTheEnd) {
     EXPECT_NEAR(moves.back().time, 10.5, 1e-9);
 }
 
+TEST_F(ScriptDriverTests, AHoldDragStaysStillBeforeItMoves) {
+    loop.scheduleTimer(0.2, false, [&] { note("timer"); });
+    ASSERT_TRUE(run("holddrag 10 10 30 10 0.3 0"));
+    EXPECT_EQ(whats(log), (std::vector<std::string>{"began", "timer", "moved", "moved", "ended"}));
+    EXPECT_DOUBLE_EQ(log[2].time, 10.3) << "the first move comes after the hold";
+    EXPECT_EQ(log.back().location, (Point{30, 10}));
+}
+
 TEST_F(ScriptDriverTests, InstantDragStillMoves) {
     ASSERT_TRUE(run("drag 10 10 30 10 0"));
     EXPECT_EQ(whats(log), (std::vector<std::string>{"began", "moved", "moved", "ended"}));
