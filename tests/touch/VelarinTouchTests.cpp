@@ -26,7 +26,8 @@ constexpr std::uint32_t firstColour = 0xd02020;
 constexpr std::uint32_t secondColour = 0x2040d0;
 
 /// A user on an empty library: names a new album "Trips" with the keyboard, then imports two photos
-/// from the pictures folder through the picker, and takes screenshots on the way. Rows are 44 points
+/// from the pictures folder through the picker (each opens in the edit screen, over its album, and the
+/// user comes back), and takes screenshots on the way. Rows are 44 points
 /// high below the bars, the photo sources in the second section; once "Trips" is listed, the table is
 /// dragged up to reach them, and down again at the end.
 std::string userScript(const std::string& pictures, const std::string& shots) {
@@ -45,11 +46,19 @@ std::string userScript(const std::string& pictures, const std::string& shots) {
            pictures +
            "/first.jpg\n"
            "wait 0.5\n"
+           "tap 40 42\n" // back from the edit screen
+           "wait 0.5\n"
+           "tap 40 42\n" // back from the album
+           "wait 0.5\n"
            "tap 360 194\n"
            "wait 0.5\n"
            "pick " +
            pictures +
            "/second.jpg\n"
+           "wait 0.5\n"
+           "tap 40 42\n"
+           "wait 0.5\n"
+           "tap 40 42\n"
            "wait 0.5\n"
            "drag 360 150 360 300 0.5\n"
            "wait 1\n"
