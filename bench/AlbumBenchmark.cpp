@@ -74,6 +74,9 @@ int makeLibrary(int count, const std::string& photo) {
     if (!first)
         return fail(first.error().describe());
     album->addItem(first.value());
+    // Stored now, as the home screen would store it on first showing the album's row: otherwise the
+    // first run would read every record at launch to find it.
+    album->icon();
     const std::string itemFolder = vltRecord::classPath("vltItem");
     auto itemList = kit::readPropertyListFile(first.value()->path() + "/properties");
     auto albumList = kit::readPropertyListFile(album->path() + "/properties");

@@ -26,12 +26,11 @@ constexpr std::uint32_t firstColour = 0xd02020;
 constexpr std::uint32_t secondColour = 0x2040d0;
 
 /// A user on an empty library: names a new album "Trips" with the keyboard, then imports two photos
-/// from the pictures folder through the picker, and takes screenshots on the way. A picked photo opens
-/// in the edit screen over its album: the back button, twice, returns home. Rows are 44 points
+/// from the pictures folder through the picker (each opens in the edit screen, over its album, and the
+/// user comes back), and takes screenshots on the way. Rows are 44 points
 /// high below the bars, the photo sources in the second section; once "Trips" is listed, the table is
 /// dragged up to reach them, and down again at the end.
 std::string userScript(const std::string& pictures, const std::string& shots) {
-    const std::string backHome = "tap 50 42\nwait 1\ntap 50 42\nwait 1\n";
     return "shot " + shots +
            "/empty.png\n"
            "tap 360 160\n" // New Album...
@@ -46,15 +45,21 @@ std::string userScript(const std::string& pictures, const std::string& shots) {
            "pick " +
            pictures +
            "/first.jpg\n"
-           "wait 1\n" +
-           backHome +
+           "wait 0.5\n"
+           "tap 40 42\n" // back from the edit screen
+           "wait 0.5\n"
+           "tap 40 42\n" // back from the album
+           "wait 0.5\n"
            "tap 360 194\n"
            "wait 0.5\n"
            "pick " +
            pictures +
            "/second.jpg\n"
-           "wait 1\n" +
-           backHome +
+           "wait 0.5\n"
+           "tap 40 42\n"
+           "wait 0.5\n"
+           "tap 40 42\n"
+           "wait 0.5\n"
            "drag 360 150 360 300 0.5\n"
            "wait 1\n"
            "shot " +

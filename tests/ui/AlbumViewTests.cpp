@@ -13,7 +13,14 @@ using kit::Point;
 using kit::Rect;
 using kit::Size;
 
-class AlbumViewTest : public album_testing::AlbumTest {};
+class AlbumViewTest : public album_testing::AlbumTest {
+protected:
+    /// Lays the grid out again, as the screens that change the album ask it to.
+    void relayout() {
+        grid()->setNeedsLayout();
+        window.layoutIfNeeded();
+    }
+};
 
 TEST_F(AlbumViewTest, CellsAndIconsFollowTheGridGeometry) {
     auto items = importPhotos(mainAlbum(), 8);
@@ -75,8 +82,7 @@ TEST_F(AlbumViewTest, ADraggedIconLeavesItsCellToTheNextButStillCountsForHits) {
     auto items = importPhotos(mainAlbum(), 4);
     openAlbum(mainAlbum());
     iconOf(items[1])->setDragging(true);
-    grid()->setNeedsLayout();
-    window.layoutIfNeeded();
+    relayout();
     EXPECT_EQ(iconOf(items[2])->position(), Point(120.5, 39.5));
     EXPECT_EQ(iconOf(items[3])->position(), Point(199.5, 39.5));
     EXPECT_FALSE(inGrid(items[1]));
@@ -91,15 +97,13 @@ TEST_F(AlbumViewTest, WhileLayoutIsSkippedNewPhotosMoveNothing) {
     grid()->setSkipLayout(true);
     mainAlbum()->removeItem(items[0]);
     auto added = importPhotos(mainAlbum(), 4);
-    grid()->setNeedsLayout();
-    window.layoutIfNeeded();
+    relayout();
     EXPECT_EQ(grid()->contentSize(), before);
     EXPECT_EQ(iconOf(items[1])->position(), Point(120.5, 39.5));
     EXPECT_FALSE(inGrid(added[0]));
 
     grid()->setSkipLayout(false);
-    grid()->setNeedsLayout();
-    window.layoutIfNeeded();
+    relayout();
     EXPECT_EQ(iconOf(items[1])->position(), Point(41.5, 39.5));
     EXPECT_TRUE(inGrid(added[0]));
     EXPECT_GT(grid()->contentSize().height, before.height);
@@ -109,8 +113,7 @@ TEST_F(AlbumViewTest, OnlyOrganizingWithASelectionDimsTheUnselectedIcons) {
     auto items = importPhotos(mainAlbum(), 3);
     openAlbum(mainAlbum());
     iconOf(items[1])->setSelected(true);
-    grid()->setNeedsLayout();
-    window.layoutIfNeeded();
+    relayout();
     for (const auto& item : items)
         EXPECT_EQ(iconOf(item)->opacity(), 1.0) << "not organizing";
 
@@ -121,8 +124,7 @@ TEST_F(AlbumViewTest, OnlyOrganizingWithASelectionDimsTheUnselectedIcons) {
     EXPECT_EQ(iconOf(items[2])->opacity(), 0.5);
 
     iconOf(items[1])->setSelected(false);
-    grid()->setNeedsLayout();
-    window.layoutIfNeeded();
+    relayout();
     EXPECT_EQ(iconOf(items[0])->opacity(), 1.0) << "nothing selected, nothing dimmed";
 }
 
