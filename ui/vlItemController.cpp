@@ -22,6 +22,15 @@ void vlItemController::setAlbum(const vltAlbumPtr& album) {
     if (album == this->album())
         return;
     m_album = album;
+    announceAlbum();
+}
+
+void vlItemController::albumItemsChanged() {
+    announceAlbum();
+}
+
+void vlItemController::announceAlbum() {
+    vltAlbumPtr album = this->album();
     kit::NotificationCenter::defaultCenter().post("albumChanged", shared_from_this(), {{"album", album}});
     vltItemPtr current = item();
     if (!album)

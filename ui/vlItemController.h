@@ -23,8 +23,13 @@ public:
     /// Stores a different album and posts "albumChanged"; unless the item is in it, the album's first
     /// item (none for no album) becomes the item.
     void setAlbum(const vltAlbumPtr& album);
+    /// Photos came into or left the album: "albumChanged" is posted again and, unless the item is
+    /// still in the album, its first item becomes the item.
+    void albumItemsChanged();
 
 private:
+    void announceAlbum();
+
     std::weak_ptr<vltItem> m_item;
     std::weak_ptr<vltAlbum> m_album;
 };

@@ -43,6 +43,20 @@ bool isTrash(const vltAlbumPtr& album) {
     return album && album == vltTrash::trash();
 }
 
+/// The album whose record lists the item after a drop on target; none when no record will.
+vltAlbumPtr receivingAlbum(const vltItemPtr& item, const vltAlbumPtr& target) {
+    if (target == vltRestore::restore())
+        return item->restoreAlbum();
+    if (target == vlPermanentTrash::trash())
+        return nullptr;
+    return target;
+}
+
+void reportFailedMove(const vltItemPtr& item, const vltAlbumPtr& target, const vltAlbumPtr& source) {
+    kit::log("ERROR: " + item->ID() + " could not be moved to '" + target->name() + "'; it stays in '" +
+             (source ? source->name() : std::string("no album")) + "'");
+}
+
 } // namespace
 
 std::shared_ptr<vltOrganizeController> vltOrganizeController::controller() {
@@ -278,11 +292,16 @@ void vltOrganizeController::trashSelectedItems() {
 void vltOrganizeController::dropItems(const std::vector<vltItemPtr>& items, const vltAlbumPtr& target) {
     for (const auto& item : items) {
         vltAlbumPtr source = item->album();
+        // Tried first, so a photo that cannot go keeps its place in its album.
+        vltAlbumPtr receiving = receivingAlbum(item, target);
+        if (receiving && !receiving->save()) {
+            reportFailedMove(item, target, source);
+            continue;
+        }
         target->addItem(item);
-        bool stored = !item->needsToSave() && !target->needsToSave();
+        bool stored = !item->needsToSave() && !(item->album() && item->album()->needsToSave());
         if (!stored && source && target != vlPermanentTrash::trash()) {
-            kit::log("ERROR: " + item->ID() + " could not be moved to '" + target->name() +
-                     "'; it stays in '" + source->name() + "'");
+            reportFailedMove(item, target, source);
             source->addItem(item);
         }
     }
@@ -290,5 +309,7 @@ void vltOrganizeController::dropItems(const std::vector<vltItemPtr>& items, cons
     vltAlbumRows::dropTableItem(target);
     if (isTrash(album()))
         vltAlbumController::controller().cullDeletedAndEmptyAlbums();
-    setupTableDatasource();
+    // The photo shown may have left: the photo view and the table follow (the table through the
+    // notification).
+    vlItemController::controller().albumItemsChanged();
 }

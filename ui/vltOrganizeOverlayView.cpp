@@ -36,6 +36,13 @@ std::shared_ptr<vltOrganizeHelper> vltOrganizeOverlayView::helperForTouch(const 
     return found == m_helpers.end() ? nullptr : found->second;
 }
 
+std::vector<std::shared_ptr<vltOrganizeHelper>> vltOrganizeOverlayView::helpers() const {
+    std::vector<std::shared_ptr<vltOrganizeHelper>> helpers;
+    for (const auto& [touch, helper] : m_helpers)
+        helpers.push_back(helper);
+    return helpers;
+}
+
 void vltOrganizeOverlayView::removeHelper(const kit::Touch& touch) {
     m_helpers.erase(&touch);
 }

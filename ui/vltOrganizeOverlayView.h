@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class vlAlbumView;
 class vltOrganizeHelper;
@@ -30,7 +31,7 @@ public:
 
     std::shared_ptr<vltOrganizeHelper> helperForTouch(const kit::Touch& touch) const;
     /// The helpers of touches still down; a helper leaves when its touch ends.
-    std::size_t helperCount() const { return m_helpers.size(); }
+    std::vector<std::shared_ptr<vltOrganizeHelper>> helpers() const;
 
     void touchesBegan(const kit::TouchSet& touches, const kit::TouchEvent& event) override;
     void touchesMoved(const kit::TouchSet& touches, const kit::TouchEvent& event) override;

@@ -152,7 +152,9 @@ void ScrollView::touchesBegan(const TouchSet& touches, const TouchEvent& event) 
     m_finger = touch.finger();
     m_tracking = true;
     m_dragging = false;
-    m_dragStartLocation = fingerLocation(touch);
+    // A touch handed over by another view on its first move starts where it went down.
+    m_dragStartLocation =
+        touch.phase() == Touch::Phase::began ? fingerLocation(touch) : fingerLocation(touch, true);
     m_dragStartOffset = contentOffset();
     Size size = bounds().size;
     m_dragStartPage = Point{size.width > 0 ? std::round(m_dragStartOffset.x / size.width) : 0,
@@ -215,9 +217,9 @@ bool ScrollView::tracks(const TouchSet& touches) const {
     return m_tracking && !touches.empty() && touches.front()->finger() == m_finger;
 }
 
-Point ScrollView::fingerLocation(const Touch& touch) const {
+Point ScrollView::fingerLocation(const Touch& touch, bool previous) const {
     // In the view's own coordinates before scrolling, which the drag itself does not move.
-    Point location = touch.locationInView(this);
+    Point location = previous ? touch.previousLocationInView(this) : touch.locationInView(this);
     Point offset = contentOffset();
     return Point{location.x - offset.x, location.y - offset.y};
 }

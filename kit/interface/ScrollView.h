@@ -127,7 +127,8 @@ private:
     /// Whether the content is larger than the view less the content inset.
     bool overflowsHorizontally() const;
     bool overflowsVertically() const;
-    Point fingerLocation(const Touch& touch) const;
+    /// Where the finger is (or was before its last move), in the view's unscrolled coordinates.
+    Point fingerLocation(const Touch& touch, bool previous = false) const;
     bool tracks(const TouchSet& touches) const;
     /// Points per second over the last moves of the drag.
     Point releaseVelocity() const;
