@@ -30,6 +30,7 @@ vlProcessController::vlProcessController() : m_tabs(std::make_shared<vlTabs>(kit
     m_tabs->setSelectedItem(m_tabs->items().front());
     m_tabs->setDelegate(this);
     setTitle("Adjust");
+    makePanels();
 }
 
 void vlProcessController::setOpenView(std::shared_ptr<vltOpenView> openView) {
@@ -44,39 +45,25 @@ std::shared_ptr<kit::BarButtonItem> vlProcessController::rightBarButtonItem() {
 
 // The panels
 
-void vlProcessController::loadView() {
+void vlProcessController::makePanels() {
     m_transitionView = std::make_shared<vlSubTransitionView>(panelFrame);
     m_transitionView->setClipsToBounds(true);
-    setView(m_transitionView);
-}
-
-void vlProcessController::viewDidLoad() {
     for (auto& panel : m_panels)
         panel = std::make_shared<vlView>(panelFrame);
     m_processView = vlProcessView::processView(panelFrame);
     m_panels[adjustPanel]->addSubview(m_processView);
     m_panels[adjustPanel]->setMultipleTouchEnabled(true);
+    // Shown now rather than when the view loads, which is in the middle of the push: a change in a
+    // transition area tells the navigation that its own change is over.
     m_transitionView->setView(m_panels[adjustPanel]);
     auto crop = vlCropController::create();
     m_panels[cropPanel]->addSubview(crop->view());
     setPanelController(cropPanel, crop);
     // FIXME: the send panel shows the transfers once sharing lands.
-    refuseEditsIfUnreadable();
 }
 
-const std::shared_ptr<vlView>& vlProcessController::panel(Panel tag) {
-    view();
-    return m_panels[tag];
-}
-
-const std::shared_ptr<vlProcessView>& vlProcessController::processView() {
-    view();
-    return m_processView;
-}
-
-const std::shared_ptr<vlSubTransitionView>& vlProcessController::transitionView() {
-    view();
-    return m_transitionView;
+void vlProcessController::loadView() {
+    setView(m_transitionView);
 }
 
 void vlProcessController::setPanelController(Panel tag, std::shared_ptr<vlCanvasController> controller) {
@@ -97,7 +84,7 @@ void vlProcessController::didSelectItem(kit::TabBar&, kit::TabBarItem& item) {
         leaving->viewWillDisappear(true);
     if (coming)
         coming->viewWillAppear(true);
-    transitionView()->setView(m_panels[tag], slide, tag < m_oldTag);
+    m_transitionView->setView(m_panels[tag], slide, tag < m_oldTag);
     // Told once the slide has mostly run, whatever changes come meanwhile.
     kit::RunLoop::main().scheduleTimer(didMessageDelay, false, [leaving, coming] {
         if (leaving)
@@ -117,9 +104,7 @@ void vlProcessController::viewWillAppear(bool animated) {
     setOpenViewOpacity(0);
     m_itemObserver =
         kit::ScopedObserver("itemChanged", [this](const kit::Notification&) { refuseEditsIfUnreadable(); });
-    // Not loaded from here: a change in the panels' area mid-push would end the navigation's push.
-    if (isViewLoaded())
-        refuseEditsIfUnreadable();
+    refuseEditsIfUnreadable();
 }
 
 void vlProcessController::viewDidAppear(bool animated) {
@@ -150,8 +135,6 @@ void vlProcessController::setOpenViewOpacity(double opacity) {
 }
 
 void vlProcessController::refuseEditsIfUnreadable() {
-    if (!m_processView)
-        return;
     auto item = vlItemController::controller().item();
     // The photo fitted to the screen is what every render starts from; without it nothing can be edited.
     bool editable = !item || item->croppedImage() != nullptr;

@@ -41,11 +41,11 @@ public:
     /// The bar button that carries the tabs, made on first request.
     std::shared_ptr<kit::BarButtonItem> rightBarButtonItem() override;
 
-    /// The panel of a tag (loading the screen's view); the adjust panel holds the inspector column.
-    const std::shared_ptr<vlView>& panel(Panel tag);
-    const std::shared_ptr<vlProcessView>& processView();
-    /// The area the panels slide in.
-    const std::shared_ptr<vlSubTransitionView>& transitionView();
+    /// The panel of a tag; the adjust panel holds the inspector column.
+    const std::shared_ptr<vlView>& panel(Panel tag) const { return m_panels[tag]; }
+    const std::shared_ptr<vlProcessView>& processView() const { return m_processView; }
+    /// The area the panels slide in: the screen's view.
+    const std::shared_ptr<vlSubTransitionView>& transitionView() const { return m_transitionView; }
     /// The tag of the panel shown.
     Panel shownPanel() const { return m_oldTag; }
 
@@ -68,9 +68,9 @@ public:
 
 protected:
     void loadView() override;
-    void viewDidLoad() override;
 
 private:
+    void makePanels();
     /// The open view as the strip holds it (the album browser gives both the same one).
     static void setOpenViewOpacity(double opacity);
     /// A photo that cannot be read is shown but not edited: the column is turned off, with a log line.

@@ -1,4 +1,5 @@
 #include "EditScreenTestSupport.h"
+#include "UiTestSupport.h"
 
 #include "imaging/vlPreset.h"
 #include "kit/compositing/Layer.h"
@@ -99,6 +100,24 @@ TEST_F(ProcessControllerTest, PanelControllersHearTheWillMessagesAtOnceAndTheDid
     EXPECT_EQ(crop->journal, (Journal{"willAppear animated", "didAppear animated", "willDisappear animated",
                                       "didDisappear animated"}));
     EXPECT_EQ(adjust->journal.size(), 2u);
+}
+
+TEST_F(ProcessControllerTest, OverAnotherSplitScreenTheScreenHasAppearedOnlyWhenItsPanelHasSlidIn) {
+    ui_testing::Journal journal;
+    auto browser = std::make_shared<ui_testing::SplitScreen>("Browser", journal, 240);
+    navigation()->pushViewController(browser, true);
+    settle();
+    auto adjust = recordPanel(vlProcessController::adjustPanel);
+
+    navigation()->pushViewController(process, true);
+    EXPECT_EQ(adjust->journal, Journal{"willAppear animated"});
+    EXPECT_FALSE(navigation()->canDoSomething()) << "busy while the panel slides";
+    ui_testing::advance(0.3);
+    EXPECT_EQ(adjust->journal.size(), 1u);
+    ui_testing::advance(0.05);
+    EXPECT_EQ(adjust->journal, (Journal{"willAppear animated", "didAppear animated"}));
+    EXPECT_TRUE(navigation()->canDoSomething());
+    EXPECT_EQ(splitsOf(item), 1);
 }
 
 TEST_F(ProcessControllerTest, ChoosingTheTabShownChangesNothing) {
