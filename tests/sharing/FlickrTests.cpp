@@ -1,19 +1,325 @@
-#include "net/DigestAdditions.h"
+#include "core/VelarinRozov.h"
+#include "sharing/vlFlickrAuthentication.h"
 #include "sharing/vlFlickrRequest.h"
+#include "sharing/vltFlickr.h"
+#include "tests/sharing/SharingSupport.h"
 
-#include <gtest/gtest.h>
+using namespace testing_support;
 
-TEST(FlickrRequest, SignatureSortsNamesIgnoringCaseAndExcludesItself) {
+namespace {
+
+const std::string kFrob = "72157-frob";
+const std::string kToken = "45-76598454353455";
+
+/// How the fake Flickr answers.
+struct FlickrBehaviour {
+    std::string permissions = "delete";
+    /// Older replies put the permission inside the token element.
+    bool permissionsInsideToken = false;
+    std::optional<Reply> frobReply;
+    /// Whether the user approved the application on the authorization page.
+    bool approved = true;
+    Reply uploadReply{200, R"(<?xml version="1.0" encoding="utf-8" ?><rsp stat="ok"><photoid>1234</photoid></rsp>)"};
+};
+
+std::string failure(int code, const std::string& message) {
+    return "<rsp stat=\"fail\"><err code=\"" + std::to_string(code) + "\" msg=\"" + message + "\" /></rsp>";
+}
+
+bool signedCorrectly(const ReceivedRequest& request) {
+    auto parameters = request.signedParameters("api_sig");
+    std::string text = vlFlickrRequest::secret;
+    for (const auto& name : signingOrder(parameters))
+        text += name + parameters[name];
+    return request.parameter("api_sig") == MD5Hash(text) &&
+           request.parameter("api_key") == std::string(vlFlickrRequest::APIKey);
+}
+
+std::string tokenReply(const FlickrBehaviour& behaviour) {
+    std::string perms = "<perms>" + behaviour.permissions + "</perms>";
+    std::string token = behaviour.permissionsInsideToken ? "<token>" + kToken + perms + "</token>"
+                                                         : "<token>" + kToken + "</token>" + perms;
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"ok\">\n<auth>\n  " + token +
+           "\n  <user nsid=\"12037949754@N01\" username=\"Bees\" fullname=\"Cal Henderson\" />\n</auth>\n</rsp>";
+}
+
+/// Flickr as far as the client uses it: every call must be signed, tokens and frobs must match.
+FakeService::Handler flickrService(FlickrBehaviour behaviour) {
+    return [behaviour](const ReceivedRequest& request) -> Reply {
+        if (!signedCorrectly(request))
+            return {200, failure(96, "Invalid signature")};
+        if (request.path == "/services/upload/")
+            return request.parameter("auth_token") == kToken ? behaviour.uploadReply
+                                                              : Reply{200, failure(98, "Invalid auth token")};
+        if (request.path != "/services/rest/")
+            return {404, "<html><body>Not found</body></html>", "text/html"};
+        auto method = request.parameter("method").value_or("");
+        if (method == "flickr.auth.getFrob")
+            return behaviour.frobReply.value_or(Reply{200, "<rsp stat=\"ok\"><frob>" + kFrob + "</frob></rsp>"});
+        if (method == "flickr.auth.getToken")
+            return behaviour.approved && request.parameter("frob") == kFrob ? Reply{200, tokenReply(behaviour)}
+                                                      : Reply{200, failure(108, "Invalid frob")};
+        if (method == "flickr.auth.checkToken")
+            return request.parameter("auth_token") == kToken ? Reply{200, tokenReply(behaviour)}
+                                                              : Reply{200, failure(98, "Invalid auth token")};
+        return {200, failure(112, "Method not found")};
+    };
+}
+
+std::vector<std::string> methodsOf(const FakeService& service) {
+    std::vector<std::string> methods;
+    for (const auto& request : service.requests())
+        methods.push_back(request.path == "/services/upload/" ? "upload" : request.parameter("method").value_or("?"));
+    return methods;
+}
+
+class FlickrTests : public SharingTest {
+protected:
+    vltFlickr& flickr = *vltFlickr::flickr();
+
+    /// Signs in with the stored token, which the service accepts.
+    void signIn() {
+        _vltPrefs::prefs().setFlickrToken(kToken);
+        flickr.login();
+        ASSERT_TRUE(runUntil([&] { return flickr.loggedIn(); }));
+    }
+};
+
+} // namespace
+
+TEST(FlickrRequest, SignatureSortsNamesIgnoringCaseAndIsBuiltOnce) {
+    TemporaryHome home;
     vlFlickrRequest request;
     request.setMethod("flickr.auth.getFrob");
     request.setValue("b", "Zeta");
-    request.setValue("a", "alpha");
+    request.setValue("a&b=c", "alpha");
     request.setSendSignature(true);
     std::string URL = request.URL();
-    std::string expected =
-        MD5Hash(std::string(vlFlickrRequest::secret) + "alphaaapi_key" + vlFlickrRequest::APIKey +
-                "methodflickr.auth.getFrob" + "Zetab");
+    std::string expected = MD5Hash(std::string(vlFlickrRequest::secret) + "alphaa&b=c" + "api_key" +
+                                   vlFlickrRequest::APIKey + "methodflickr.auth.getFrob" + "Zetab");
     EXPECT_EQ(request.signature(), expected);
-    EXPECT_NE(URL.find("api_sig=" + expected), std::string::npos) << URL;
+    EXPECT_EQ(URL, "https://www.flickr.com/services/rest/?Zeta=b&alpha=a%26b%3Dc&api_key=" +
+                       std::string(vlFlickrRequest::APIKey) + "&api_sig=" + expected +
+                       "&method=flickr.auth.getFrob")
+        << "a value cannot end itself or start another parameter";
     EXPECT_EQ(request.URL(), URL) << "built once";
+}
+
+TEST_F(FlickrTests, SendingWhileSignedOutSignsInThroughThePageThenUploadsThePhoto) {
+    FakeService service(flickrService({}));
+    pointServicesAt(service);
+    auto item = importPhoto(1600, 1200);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(flickr.settingsButtonTitle(), "Sign In");
+
+    flickr.sendCurrentItem(item);
+    ASSERT_TRUE(runUntil([&] { return !screens->pages.empty() || !screens->alerts.empty(); }));
+    ASSERT_EQ(screens->pages.size(), 1u) << (screens->alerts.empty() ? "" : screens->alerts[0]);
+    EXPECT_EQ(screens->pages[0].target, &flickr) << "Done on the page completes the sign-in";
+    std::string signature = MD5Hash(std::string(vlFlickrRequest::secret) + "api_key" + vlFlickrRequest::APIKey +
+                                    "frob" + kFrob + "permsdelete");
+    EXPECT_EQ(screens->pages[0].URL, service.base() + "/services/auth/?api_key=" + vlFlickrRequest::APIKey +
+                                         "&perms=delete&frob=" + kFrob + "&api_sig=" + signature);
+    EXPECT_EQ(flickr.itemToSendWhenLoggedIn(), item) << "the photo waits for the sign-in";
+    EXPECT_FALSE(flickr.loggedIn());
+
+    flickr.completeLogin();
+    ASSERT_TRUE(waitForOutcomes());
+    EXPECT_TRUE(screens->alerts.empty()) << screens->alerts[0];
+    ASSERT_FALSE(screens->outcomes[0].failure) << *screens->outcomes[0].failure;
+    EXPECT_EQ(screens->outcomes[0].item, item);
+    EXPECT_TRUE(screens->called("hide")) << "the page goes once the token is there";
+    EXPECT_EQ(_vltPrefs::prefs().flickrToken(), kToken);
+    EXPECT_EQ(_vltPrefs::prefs().flickrName(), "Bees");
+    EXPECT_TRUE(flickr.loggedIn());
+    EXPECT_FALSE(flickr.itemToSendWhenLoggedIn());
+    EXPECT_EQ(flickr.settingsStatusText(), "You\u2019re currently signed into Flickr as Bees.");
+    EXPECT_EQ(flickr.settingsButtonTitle(), "Sign Out");
+
+    EXPECT_EQ(methodsOf(service),
+              (std::vector<std::string>{"flickr.auth.getFrob", "flickr.auth.getToken", "upload"}));
+    const ReceivedRequest upload = service.requests().back();
+    EXPECT_EQ(upload.method, "POST");
+    EXPECT_EQ(upload.fieldNames(),
+              (std::vector<std::string>{"title", "api_key", "api_sig", "auth_token", "description", "photo"}));
+    EXPECT_EQ(upload.parameter("title"), "");
+    EXPECT_EQ(upload.parameter("description"), VelarinRozov::advertisingCaption());
+    const FormField* photo = upload.field("photo");
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->filename, "photo.jpg");
+    EXPECT_EQ(photo->contentType, "image/jpg");
+    EXPECT_EQ(jpegSize(photo->content), (kit::Size{1000, 750})) << "the photo fitted into 1000 x 1000";
+}
+
+TEST_F(FlickrTests, StoredTokenIsAcceptedOnlyWithDeletePermissionWhereverTheReplyPutsIt) {
+    struct Case {
+        const char* name;
+        std::string storedToken;
+        std::string permissions;
+        bool inside;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"permission beside the token", kToken, "delete", false, true},
+        {"permission inside the token", kToken, "delete", true, true},
+        {"write permission only", kToken, "write", false, false},
+        {"token the service refuses", "stale-token", "delete", false, false},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FlickrBehaviour behaviour;
+        behaviour.permissions = entry.permissions;
+        behaviour.permissionsInsideToken = entry.inside;
+        FakeService service(flickrService(behaviour));
+        pointServicesAt(service);
+        vlFlickrAuthentication::authentication()->signOut();
+        screens->pages.clear();
+        _vltPrefs::prefs().setFlickrToken(entry.storedToken);
+        EXPECT_TRUE(flickr.probablyLoggedIn()) << "a stored token counts until it is checked";
+        EXPECT_FALSE(flickr.loggedIn());
+
+        flickr.login();
+        ASSERT_TRUE(runUntil([&] { return flickr.loggedIn() || !screens->pages.empty(); }));
+        EXPECT_EQ(flickr.loggedIn(), entry.accepted);
+        std::vector<std::string> expected = {"flickr.auth.checkToken"};
+        if (!entry.accepted)
+            expected.push_back("flickr.auth.getFrob");
+        EXPECT_EQ(methodsOf(service), expected);
+        EXPECT_EQ(screens->pages.size(), entry.accepted ? 0u : 1u);
+    }
+}
+
+TEST_F(FlickrTests, RefusedTokenOnUploadSignsOutKeepsThePhotoAndSignsInAgain) {
+    struct Case {
+        int code;
+        bool signsOut;
+    };
+    for (const Case& entry : {Case{98, true}, Case{99, true}, Case{97, false}, Case{100, false}}) {
+        SCOPED_TRACE(entry.code);
+        FlickrBehaviour behaviour;
+        behaviour.uploadReply = {200, failure(entry.code, "Refused")};
+        FakeService service(flickrService(behaviour));
+        pointServicesAt(service);
+        signIn();
+        screens->outcomes.clear();
+        screens->pages.clear();
+        auto item = importPhoto(300, 200);
+
+        flickr.sendCurrentItem(item);
+        ASSERT_TRUE(waitForOutcomes());
+        ASSERT_TRUE(screens->outcomes[0].failure);
+        EXPECT_NE(screens->outcomes[0].failure->find("Refused (" + std::to_string(entry.code) + ")"),
+                  std::string::npos)
+            << *screens->outcomes[0].failure;
+        EXPECT_EQ(flickr.loggedIn(), !entry.signsOut);
+        EXPECT_EQ(_vltPrefs::prefs().flickrToken().has_value(), !entry.signsOut);
+        EXPECT_EQ(flickr.itemToSendWhenLoggedIn(), entry.signsOut ? item : nullptr);
+        if (entry.signsOut) {
+            ASSERT_TRUE(runUntil([&] { return !screens->pages.empty(); })) << "a new sign-in starts";
+            EXPECT_EQ(methodsOf(service).back(), "flickr.auth.getFrob");
+        }
+        flickr.setItemToSendWhenLoggedIn(nullptr);
+    }
+}
+
+TEST_F(FlickrTests, MisbehavingUploadServiceLeavesAClearReasonAndTheSignInIntact) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"malformed XML", {200, "<rsp stat=\"ok\"><photoid>12"}, "could not be read (HTTP 200"},
+        {"HTML error page", {500, "<html><body><h1>Internal Server Error</h1><br></body></html>", "text/html"},
+         "HTTP 500"},
+        {"empty body", {200, ""}, "could not be read (HTTP 200"},
+        {"failure without a reason", {200, "<rsp stat=\"fail\"/>"}, "could not be read"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FlickrBehaviour behaviour;
+        behaviour.uploadReply = entry.reply;
+        FakeService service(flickrService(behaviour));
+        pointServicesAt(service);
+        if (!flickr.loggedIn())
+            signIn();
+        screens->outcomes.clear();
+        auto item = importPhoto(300, 200);
+
+        flickr.sendCurrentItem(item);
+        ASSERT_TRUE(waitForOutcomes());
+        EXPECT_EQ(screens->outcomes[0].item, item);
+        ASSERT_TRUE(screens->outcomes[0].failure) << "a reply that is not a success is no success";
+        EXPECT_NE(screens->outcomes[0].failure->find(entry.reason), std::string::npos)
+            << *screens->outcomes[0].failure;
+        EXPECT_TRUE(flickr.loggedIn());
+        EXPECT_EQ(_vltPrefs::prefs().flickrToken(), kToken);
+    }
+
+    LoopbackSocket refusing(false);
+    ASSERT_GT(refusing.port(), 0);
+    ASSERT_TRUE(kit::Defaults::standard().setValue("flickrAPIHost", refusing.url("")));
+    screens->outcomes.clear();
+    flickr.sendCurrentItem(importPhoto(300, 200));
+    ASSERT_TRUE(waitForOutcomes());
+    ASSERT_TRUE(screens->outcomes[0].failure);
+    EXPECT_NE(screens->outcomes[0].failure->find("127.0.0.1:" + std::to_string(refusing.port())), std::string::npos)
+        << *screens->outcomes[0].failure;
+    EXPECT_TRUE(flickr.loggedIn());
+}
+
+TEST_F(FlickrTests, FailedSignInStepsAlertWithoutLosingThePhoto) {
+    struct Case {
+        const char* name;
+        std::optional<Reply> frobReply;
+        bool approved;
+        std::string alert;
+    };
+    const Case cases[] = {
+        {"frob refused", Reply{200, failure(100, "Invalid API Key")}, true,
+         "Login Error: Flickr did not start the sign-in: Invalid API Key (100)"},
+        {"frob reply cut off", Reply{200, "<rsp stat=\"ok\"><frob>72157"}, true,
+         "Login Error: Flickr did not start the sign-in: the service's reply could not be read"},
+        {"token not approved", std::nullopt, false,
+         "Login Error: You need to authorize Velarin touch from within Flickr in order to upload to Flickr."},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        FlickrBehaviour behaviour;
+        behaviour.frobReply = entry.frobReply;
+        behaviour.approved = entry.approved;
+        FakeService service(flickrService(behaviour));
+        pointServicesAt(service);
+        vlFlickrAuthentication::authentication()->signOut();
+        screens->alerts.clear();
+        screens->calls.clear();
+        auto item = importPhoto(300, 200);
+
+        flickr.sendCurrentItem(item);
+        ASSERT_TRUE(runUntil([&] { return !screens->alerts.empty() || screens->called("show"); }));
+        if (!entry.approved) {
+            ASSERT_TRUE(screens->called("show"));
+            flickr.completeLogin(); // Done without approving on the page
+            ASSERT_TRUE(runUntil([&] { return !screens->alerts.empty(); }));
+        }
+        ASSERT_EQ(screens->alerts.size(), 1u);
+        EXPECT_EQ(screens->alerts[0].substr(0, entry.alert.size()), entry.alert);
+        EXPECT_FALSE(screens->called("hide")) << "the page stays for another try";
+        EXPECT_FALSE(flickr.loggedIn());
+        EXPECT_EQ(flickr.itemToSendWhenLoggedIn(), item);
+    }
+}
+
+TEST_F(FlickrTests, LogoutForgetsTheTokenAndShowsTheLogoutPage) {
+    FakeService service(flickrService({}));
+    pointServicesAt(service);
+    signIn();
+    flickr.logout();
+    ASSERT_EQ(screens->pages.size(), 1u);
+    EXPECT_EQ(screens->pages[0].URL, service.base() + "/logout.gne");
+    EXPECT_EQ(screens->pages[0].target, nullptr) << "the logout page only informs";
+    EXPECT_FALSE(flickr.loggedIn());
+    EXPECT_FALSE(flickr.probablyLoggedIn());
+    EXPECT_FALSE(_vltPrefs::prefs().flickrToken());
+    EXPECT_FALSE(flickr.settingsStatusText());
 }
