@@ -91,6 +91,8 @@ public:
 
     explicit FakeService(Handler handler)
         : m_handler(std::move(handler)), m_server([this](httplib::Server& routes) {
+              // One request per connection, so that stopping never waits for an idle client to leave.
+              routes.set_keep_alive_max_count(1);
               routes.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
                   answer(received(request), response);
               });
