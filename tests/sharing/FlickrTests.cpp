@@ -2,69 +2,12 @@
 #include "sharing/vlFlickrAuthentication.h"
 #include "sharing/vlFlickrRequest.h"
 #include "sharing/vltFlickr.h"
+#include "tests/sharing/FakeFlickr.h"
 #include "tests/sharing/SharingSupport.h"
 
 using namespace testing_support;
 
 namespace {
-
-const std::string kFrob = "72157-frob";
-const std::string kToken = "45-76598454353455";
-
-/// How the fake Flickr answers.
-struct FlickrBehaviour {
-    std::string permissions = "delete";
-    /// Older replies put the permission inside the token element.
-    bool permissionsInsideToken = false;
-    std::optional<Reply> frobReply;
-    /// Whether the user approved the application on the authorization page.
-    bool approved = true;
-    Reply uploadReply{200, R"(<?xml version="1.0" encoding="utf-8" ?><rsp stat="ok"><photoid>1234</photoid></rsp>)"};
-};
-
-std::string failure(int code, const std::string& message) {
-    return "<rsp stat=\"fail\"><err code=\"" + std::to_string(code) + "\" msg=\"" + message + "\" /></rsp>";
-}
-
-bool signedCorrectly(const ReceivedRequest& request) {
-    auto parameters = request.signedParameters("api_sig");
-    std::string text = vlFlickrRequest::secret;
-    for (const auto& name : signingOrder(parameters))
-        text += name + parameters[name];
-    return request.parameter("api_sig") == MD5Hash(text) &&
-           request.parameter("api_key") == std::string(vlFlickrRequest::APIKey);
-}
-
-std::string tokenReply(const FlickrBehaviour& behaviour) {
-    std::string perms = "<perms>" + behaviour.permissions + "</perms>";
-    std::string token = behaviour.permissionsInsideToken ? "<token>" + kToken + perms + "</token>"
-                                                         : "<token>" + kToken + "</token>" + perms;
-    return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"ok\">\n<auth>\n  " + token +
-           "\n  <user nsid=\"12037949754@N01\" username=\"Bees\" fullname=\"Cal Henderson\" />\n</auth>\n</rsp>";
-}
-
-/// Flickr as far as the client uses it: every call must be signed, tokens and frobs must match.
-FakeService::Handler flickrService(FlickrBehaviour behaviour) {
-    return [behaviour](const ReceivedRequest& request) -> Reply {
-        if (!signedCorrectly(request))
-            return {200, failure(96, "Invalid signature")};
-        if (request.path == "/services/upload/")
-            return request.parameter("auth_token") == kToken ? behaviour.uploadReply
-                                                              : Reply{200, failure(98, "Invalid auth token")};
-        if (request.path != "/services/rest/")
-            return {404, "<html><body>Not found</body></html>", "text/html"};
-        auto method = request.parameter("method").value_or("");
-        if (method == "flickr.auth.getFrob")
-            return behaviour.frobReply.value_or(Reply{200, "<rsp stat=\"ok\"><frob>" + kFrob + "</frob></rsp>"});
-        if (method == "flickr.auth.getToken")
-            return behaviour.approved && request.parameter("frob") == kFrob ? Reply{200, tokenReply(behaviour)}
-                                                      : Reply{200, failure(108, "Invalid frob")};
-        if (method == "flickr.auth.checkToken")
-            return request.parameter("auth_token") == kToken ? Reply{200, tokenReply(behaviour)}
-                                                              : Reply{200, failure(98, "Invalid auth token")};
-        return {200, failure(112, "Method not found")};
-    };
-}
 
 std::vector<std::string> methodsOf(const FakeService& service) {
     std::vector<std::string> methods;
@@ -197,7 +140,7 @@ TEST_F(FlickrTests, RefusedTokenOnUploadSignsOutKeepsThePhotoAndSignsInAgain) {
     for (const Case& entry : {Case{98, true}, Case{99, true}, Case{97, false}, Case{100, false}}) {
         SCOPED_TRACE(entry.code);
         FlickrBehaviour behaviour;
-        behaviour.uploadReply = {200, failure(entry.code, "Refused")};
+        behaviour.uploadReply = {200, flickrFailure(entry.code, "Refused")};
         FakeService service(flickrService(behaviour));
         pointServicesAt(service);
         signIn();
@@ -276,7 +219,7 @@ TEST_F(FlickrTests, FailedSignInStepsAlertWithoutLosingThePhoto) {
         std::string alert;
     };
     const Case cases[] = {
-        {"frob refused", Reply{200, failure(100, "Invalid API Key")}, true,
+        {"frob refused", Reply{200, flickrFailure(100, "Invalid API Key")}, true,
          "Login Error: Flickr did not start the sign-in: Invalid API Key (100)"},
         {"frob reply cut off", Reply{200, "<rsp stat=\"ok\"><frob>72157"}, true,
          "Login Error: Flickr did not start the sign-in: the service's reply could not be read"},
