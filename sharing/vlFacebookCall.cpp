@@ -24,7 +24,8 @@ std::string otherSpelling(std::string path) {
 }
 
 bool endsWith(const std::string& text, std::string_view ending) {
-    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 } // namespace
@@ -50,15 +51,11 @@ std::int64_t vlFacebookCall::callID() {
 }
 
 void vlFacebookCall::setValue(const std::optional<std::string>& value, const std::string& key) {
-    if (value)
-        m_properties[key] = *value;
-    else
-        m_properties.erase(key);
+    vltSetParameter(m_properties, value, key);
 }
 
 std::optional<std::string> vlFacebookCall::valueForKey(const std::string& key) const {
-    auto found = m_properties.find(key);
-    return found == m_properties.end() ? std::nullopt : std::optional(found->second);
+    return vltParameter(m_properties, key);
 }
 
 std::string vlFacebookCall::secret() {
@@ -101,8 +98,9 @@ std::optional<std::string> vlFacebookCall::replyFailure(const vlXMLNode* reply,
                                                         const std::optional<kit::Error>& replyError,
                                                         unsigned responseCode) {
     if (reply && (reply->nodeForXPath("/error_response") || reply->nodeForXPath("/Error_response")))
-        return "Facebook Error: " + valueForPath(reply, "error_response/error_msg").value_or("no reason given") +
-               " (" + std::to_string(errorCode(reply)) + ")";
+        return "Facebook Error: " +
+               valueForPath(reply, "error_response/error_msg").value_or("no reason given") + " (" +
+               std::to_string(errorCode(reply)) + ")";
     const vlXMLNode* document = reply && reply->childCount() ? reply->childAtIndex(0) : nullptr;
     if (replyError || !document || !endsWith(document->elementName(), "_response"))
         return vltUnreadableReply(responseCode, replyError);

@@ -58,9 +58,8 @@ public:
     static std::optional<std::string> valueForPath(const vlXMLNode* reply, const std::string& path);
     static int errorCode(const vlXMLNode* reply);
     /// Why a reply tells of no success: Facebook's error, or why the document could not be read.
-    static std::optional<std::string> replyFailure(const vlXMLNode* reply,
-                                                   const std::optional<kit::Error>& replyError,
-                                                   unsigned responseCode);
+    static std::optional<std::string>
+    replyFailure(const vlXMLNode* reply, const std::optional<kit::Error>& replyError, unsigned responseCode);
 
     void downloadDidFinish(cURLTransfer& transfer) override;
 

@@ -82,7 +82,8 @@ void vlFlickrAuthentication::receivedFrob(const std::shared_ptr<kit::Object>& ar
     }
     m_frob = frob;
     m_frobTimer.invalidate();
-    m_frobTimer = kit::RunLoop::main().scheduleTimer(kFrobLifetime, false, [] { authentication()->reloadFrob(); });
+    m_frobTimer =
+        kit::RunLoop::main().scheduleTimer(kFrobLifetime, false, [] { authentication()->reloadFrob(); });
     sendAuthorizationRequest();
 }
 

@@ -23,15 +23,11 @@ std::string vlFlickrRequest::logoutURL() {
 }
 
 void vlFlickrRequest::setValue(const std::optional<std::string>& value, const std::string& key) {
-    if (value)
-        m_properties[key] = *value;
-    else
-        m_properties.erase(key);
+    vltSetParameter(m_properties, value, key);
 }
 
 std::optional<std::string> vlFlickrRequest::valueForKey(const std::string& key) const {
-    auto found = m_properties.find(key);
-    return found == m_properties.end() ? std::nullopt : std::optional(found->second);
+    return vltParameter(m_properties, key);
 }
 
 void vlFlickrRequest::processWithOwner(std::weak_ptr<vlDownloadDelegate> owner, std::string selector) {

@@ -2,8 +2,8 @@
 
 #include "net/vlDownload.h"
 #include "net/vlXMLNode.h"
+#include "sharing/vltServiceRequests.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,7 +54,7 @@ public:
     void downloadDidFinish(cURLTransfer& transfer) override;
 
 private:
-    mutable std::map<std::string, std::string> m_properties;
+    mutable vltParameters m_properties;
     mutable std::optional<std::string> m_URL;
     bool m_sendSignature = false;
     std::shared_ptr<const vlXMLNode> m_xml;

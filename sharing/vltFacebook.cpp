@@ -45,7 +45,8 @@ const kit::SelectorTable& vltFacebook::selectors() const {
 }
 
 std::shared_ptr<vlFacebookCall> vltFacebook::call(const std::string& method, bool inSession,
-                                                  const vltParameters& parameters, const std::string& selector) {
+                                                  const vltParameters& parameters,
+                                                  const std::string& selector) {
     auto call = std::make_shared<vlFacebookCall>();
     call->setMethod(method);
     if (inSession)
@@ -130,8 +131,8 @@ void vltFacebook::storeSession(const vlFacebookCall& received) {
     // A session that never expires is answered with 0; it is kept without an expiry date.
     auto expires = received.valueForPath("Auth_getSession_response/expires");
     long long secondsSince1970 = expires ? std::atoll(expires->c_str()) : 0;
-    prefs.setFacebookExpiryDate(secondsSince1970 > 0 ? std::optional(kit::PlistDate{
-                                                           double(secondsSince1970) + kSecondsFrom2001To1970})
+    prefs.setFacebookExpiryDate(secondsSince1970 > 0 ? std::optional(kit::PlistDate{double(secondsSince1970) +
+                                                                                    kSecondsFrom2001To1970})
                                                      : std::nullopt);
     auto uid = received.valueForPath("Auth_getSession_response/uid");
     if (uid != prefs.facebookUID())
@@ -152,7 +153,8 @@ void vltFacebook::receivedPhotoUploadPermissions(const std::shared_ptr<kit::Obje
 }
 
 void vltFacebook::getName() {
-    call("Users.getInfo", true, {{"uids", _vltPrefs::prefs().facebookUID().value_or("")}, {"fields", "first_name"}},
+    call("Users.getInfo", true,
+         {{"uids", _vltPrefs::prefs().facebookUID().value_or("")}, {"fields", "first_name"}},
          "receivedName:");
 }
 

@@ -49,8 +49,8 @@ private:
     void expireSession();
     void receivedExpirationResponse(const std::shared_ptr<kit::Object>& call) {}
     /// Queues a call of method in the stored session (or none) with its parameters.
-    std::shared_ptr<vlFacebookCall> call(const std::string& method, bool inSession, const vltParameters& parameters,
-                                         const std::string& selector);
+    std::shared_ptr<vlFacebookCall> call(const std::string& method, bool inSession,
+                                         const vltParameters& parameters, const std::string& selector);
 
     std::optional<std::string> m_token;
     bool m_loggedIn = false;

@@ -50,7 +50,9 @@ public:
     virtual std::optional<std::string> username() const { return std::nullopt; }
 
     void setItemToSendWhenLoggedIn(std::shared_ptr<vltEditableItem> item) override;
-    const std::shared_ptr<vltEditableItem>& itemToSendWhenLoggedIn() const { return m_itemToSendWhenLoggedIn; }
+    const std::shared_ptr<vltEditableItem>& itemToSendWhenLoggedIn() const {
+        return m_itemToSendWhenLoggedIn;
+    }
 
     /// The settings section's status line; nothing while signed out.
     std::optional<std::string> settingsStatusText() const;

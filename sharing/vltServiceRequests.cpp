@@ -8,12 +8,25 @@
 namespace {
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) < std::tolower(y);
-    });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
 }
 
 } // namespace
+
+void vltSetParameter(vltParameters& parameters, const std::optional<std::string>& value,
+                     const std::string& key) {
+    if (value)
+        parameters[key] = *value;
+    else
+        parameters.erase(key);
+}
+
+std::optional<std::string> vltParameter(const vltParameters& parameters, const std::string& key) {
+    auto found = parameters.find(key);
+    return found == parameters.end() ? std::nullopt : std::optional(found->second);
+}
 
 std::vector<std::string> vltSigningOrder(const vltParameters& parameters) {
     std::vector<std::string> names;

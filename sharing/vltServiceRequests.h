@@ -11,6 +11,12 @@
 
 using vltParameters = std::map<std::string, std::string>;
 
+/// Sets the parameter to value, or removes it for nothing.
+void vltSetParameter(vltParameters& parameters, const std::optional<std::string>& value,
+                     const std::string& key);
+/// The parameter's value; nothing when it is not set.
+std::optional<std::string> vltParameter(const vltParameters& parameters, const std::string& key);
+
 /// The parameter names in the order the services sign them: case-insensitive, names that differ only in
 /// case in byte order.
 std::vector<std::string> vltSigningOrder(const vltParameters& parameters);

@@ -32,8 +32,8 @@ const std::shared_ptr<vltTumblr>& vltTumblr::tumblr() {
 vltTumblr::vltTumblr() : vltSendTarget("Tumblr", "tumblr.png") {}
 
 const kit::SelectorTable& vltTumblr::selectors() const {
-    static const auto table = kit::SelectorTable::of<vltTumblr>(vltSendTarget::selectors(),
-                                                                {{"loginCallback:", &vltTumblr::loginCallback}});
+    static const auto table = kit::SelectorTable::of<vltTumblr>(
+        vltSendTarget::selectors(), {{"loginCallback:", &vltTumblr::loginCallback}});
     return table;
 }
 

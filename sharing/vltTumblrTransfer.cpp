@@ -2,6 +2,7 @@
 
 #include "core/_vltPrefs.h"
 #include "net/cURLPost.h"
+#include "sharing/vltServiceRequests.h"
 
 namespace {
 
@@ -14,15 +15,11 @@ std::string vltTumblrTransfer::writeURL() {
 }
 
 void vltTumblrTransfer::setValue(const std::optional<std::string>& value, const std::string& key) {
-    if (value)
-        m_properties[key] = *value;
-    else
-        m_properties.erase(key);
+    vltSetParameter(m_properties, value, key);
 }
 
 std::optional<std::string> vltTumblrTransfer::valueForKey(const std::string& key) const {
-    auto found = m_properties.find(key);
-    return found == m_properties.end() ? std::nullopt : std::optional(found->second);
+    return vltParameter(m_properties, key);
 }
 
 unsigned vltTumblrTransfer::responseCode() const {

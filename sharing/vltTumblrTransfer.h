@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/vltItemUpload.h"
+#include "sharing/vltServiceRequests.h"
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -41,5 +41,5 @@ private:
     /// Sets a form field; nothing removes it.
     void setValue(const std::optional<std::string>& value, const std::string& key);
 
-    std::map<std::string, std::string> m_properties;
+    vltParameters m_properties;
 };

@@ -11,9 +11,9 @@
 namespace {
 
 const std::set<std::string> textSettings = {
-    "flickrWebHost", "flickrAPIHost", "facebookAPIHost", "facebookWebHost", "tumblrHost", "flickrToken",
-    "flickrName",    "tumblrEmail",   "tumblrPass",      "facebookSession", "facebookSessionSecret",
-    "facebookUID",   "facebookName",  "deviceModel",     "cameraFolder"};
+    "flickrWebHost",         "flickrAPIHost", "facebookAPIHost", "facebookWebHost", "tumblrHost",
+    "flickrToken",           "flickrName",    "tumblrEmail",     "tumblrPass",      "facebookSession",
+    "facebookSessionSecret", "facebookUID",   "facebookName",    "deviceModel",     "cameraFolder"};
 const std::set<std::string> counterSettings = {"albumID", "itemID"};
 /// Listed only by name: they are printed when asked for one by one.
 const std::set<std::string> credentialSettings = {"flickrToken", "tumblrPass", "facebookSession",

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <spawn.h>
 #include <termios.h>
@@ -30,7 +31,8 @@ std::shared_ptr<vltSendTarget> targetNamed(const std::string& name, bool savedPh
         return vltTumblr::tumblr();
     if (name == "saved" && savedPhotos)
         return vltiPhoneTarget::iPhone();
-    reportError("no service named '" + name + "'; use flickr, facebook, tumblr" + (savedPhotos ? " or saved" : ""));
+    reportError("no service named '" + name + "'; use flickr, facebook, tumblr" +
+                (savedPhotos ? " or saved" : ""));
     return nullptr;
 }
 
@@ -75,7 +77,8 @@ void openInBrowser(const std::string& URL) {
         return;
     pid_t child = 0;
     const char* arguments[] = {"xdg-open", URL.c_str(), nullptr};
-    if (::posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(arguments), environ) != 0)
+    if (::posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(arguments), environ) !=
+        0)
         std::fprintf(stderr, "velarin: could not start xdg-open; open the address yourself\n");
 }
 
@@ -109,41 +112,45 @@ void printSignedIn(const vltSendTarget& target) {
     std::printf("Signed in to %s%s\n", target.name().c_str(), user ? (" as " + *user).c_str() : "");
 }
 
+/// Runs a command whose one argument names a web service, with the terminal as the targets' screens.
+int runForService(const std::vector<std::string>& arguments, const char* command,
+                  const std::function<int(vltSendTarget&, TerminalScreens&)>& run) {
+    if (arguments.size() != 1)
+        return usageError(command);
+    auto target = targetNamed(arguments[0], false);
+    if (!target)
+        return usageStatus;
+    auto screens = TerminalScreens::install();
+    return run(*target, *screens);
+}
+
 } // namespace
 
 int runLogin(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1)
-        return usageError("login");
-    auto target = targetNamed(arguments[0], false);
-    if (!target)
-        return usageStatus;
-    auto screens = TerminalScreens::install();
-    int status = 0;
-    if (target == vltTumblr::tumblr()) {
-        status = signInWithForm(*vltTumblr::tumblr(), *screens);
-    } else {
-        tryStoredSignIn(*target, *screens);
-        if (!target->loggedIn())
-            status = screens->signInPage() ? signInThroughPage(*target, *screens) : 1;
-    }
-    // The account's name and permissions arrive in requests of their own.
-    TerminalScreens::runUntil(queuesAreEmpty);
-    if (status == 0)
-        printSignedIn(*target);
-    return status;
+    return runForService(arguments, "login", [](vltSendTarget& target, TerminalScreens& screens) {
+        int status = 0;
+        if (&target == vltTumblr::tumblr().get()) {
+            status = signInWithForm(*vltTumblr::tumblr(), screens);
+        } else {
+            tryStoredSignIn(target, screens);
+            if (!target.loggedIn())
+                status = screens.signInPage() ? signInThroughPage(target, screens) : 1;
+        }
+        // The account's name and permissions arrive in requests of their own.
+        TerminalScreens::runUntil(queuesAreEmpty);
+        if (status == 0)
+            printSignedIn(target);
+        return status;
+    });
 }
 
 int runLogout(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1)
-        return usageError("logout");
-    auto target = targetNamed(arguments[0], false);
-    if (!target)
-        return usageStatus;
-    auto screens = TerminalScreens::install();
-    target->logout();
-    TerminalScreens::runUntil(queuesAreEmpty);
-    std::printf("Signed out of %s\n", target->name().c_str());
-    return 0;
+    return runForService(arguments, "logout", [](vltSendTarget& target, TerminalScreens& screens) {
+        target.logout();
+        TerminalScreens::runUntil(queuesAreEmpty);
+        std::printf("Signed out of %s\n", target.name().c_str());
+        return 0;
+    });
 }
 
 int runSend(const std::vector<std::string>& arguments) {
@@ -164,8 +171,8 @@ int runSend(const std::vector<std::string>& arguments) {
         tryStoredSignIn(*target, *screens);
     if (!target->loggedIn()) {
         for (const auto& item : items)
-            reportError(item->ID() + " was not sent to " + target->name() + ": not signed in; sign in with velarin login " +
-                        arguments[0]);
+            reportError(item->ID() + " was not sent to " + target->name() +
+                        ": not signed in; sign in with velarin login " + arguments[0]);
         return 1;
     }
     for (const auto& item : items)

@@ -26,7 +26,8 @@ struct FacebookBehaviour {
 };
 
 std::string errorReply(int code, const std::string& message) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error_response xmlns=\"http://api.facebook.com/1.0/\">"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error_response "
+           "xmlns=\"http://api.facebook.com/1.0/\">"
            "<error_code>" +
            std::to_string(code) + "</error_code><error_msg>" + message + "</error_msg></error_response>";
 }
@@ -61,8 +62,8 @@ FakeService::Handler facebookService(FacebookBehaviour behaviour) {
         if (request.path != "/restserver.php")
             return {404, "<html><body>Not found</body></html>", "text/html"};
         if (request.parameter("sig") != expectedSignature(request) ||
-            request.parameter("api_key") != std::string(vlFacebookCall::APIKey) || request.parameter("v") != "1.0" ||
-            !request.parameter("call_id"))
+            request.parameter("api_key") != std::string(vlFacebookCall::APIKey) ||
+            request.parameter("v") != "1.0" || !request.parameter("call_id"))
             return {200, errorReply(104, "Incorrect signature")};
         auto method = request.parameter("method").value_or("");
         auto session = request.parameter("session_key");
@@ -88,8 +89,8 @@ FakeService::Handler facebookService(FacebookBehaviour behaviour) {
         if (method == "Auth.expireSession")
             return {200, response(behaviour, method, "1")};
         if (method == "Photos.upload")
-            return behaviour.uploadReply.value_or(
-                Reply{200, response(behaviour, method, "<pid>940915697041656</pid><aid>940915667462717</aid>")});
+            return behaviour.uploadReply.value_or(Reply{
+                200, response(behaviour, method, "<pid>940915697041656</pid><aid>940915667462717</aid>")});
         return {200, errorReply(3, "Unknown method")};
     };
 }
@@ -115,8 +116,8 @@ protected:
         prefs.setFacebookSession(kSession);
         prefs.setFacebookSessionSecret(kSessionSecret);
         prefs.setFacebookUID(kUID);
-        prefs.setFacebookExpiryDate(expirySince1970 ? std::optional(kit::PlistDate{*expirySince1970 - 978'307'200})
-                                                    : std::nullopt);
+        prefs.setFacebookExpiryDate(
+            expirySince1970 ? std::optional(kit::PlistDate{*expirySince1970 - 978'307'200}) : std::nullopt);
     }
 };
 
@@ -193,8 +194,8 @@ TEST_F(FacebookTests, SendingWhileSignedOutSignsInThenUploadsThePhotoWithEitherS
             if (request.parameter("method") == "Photos.upload")
                 upload = request;
         EXPECT_EQ(upload.method, "POST");
-        EXPECT_EQ(upload.fieldNames(), (std::vector<std::string>{"sig", "api_key", "call_id", "caption", "method",
-                                                                 "session_key", "v", "___"}))
+        EXPECT_EQ(upload.fieldNames(), (std::vector<std::string>{"sig", "api_key", "call_id", "caption",
+                                                                 "method", "session_key", "v", "___"}))
             << "the session secret signs the post but is never sent";
         EXPECT_EQ(upload.parameter("caption"), VelarinRozov::advertisingCaptionWithoutHTML());
         const FormField* photo = upload.field("___");
@@ -214,8 +215,8 @@ TEST_F(FacebookTests, MissingUploadPermissionOpensThePermissionPage) {
     ASSERT_TRUE(runUntil([&] { return !screens->pages.empty(); }));
     facebook.completeLogin();
     ASSERT_TRUE(runUntil([&] { return screens->pages.size() == 2; }));
-    EXPECT_EQ(screens->pages[1].URL,
-              service.base() + "/authorize.php?api_key=" + vlFacebookCall::APIKey + "&v=1.0&ext_perm=photo_upload");
+    EXPECT_EQ(screens->pages[1].URL, service.base() + "/authorize.php?api_key=" + vlFacebookCall::APIKey +
+                                         "&v=1.0&ext_perm=photo_upload");
     EXPECT_EQ(screens->pages[1].target, nullptr) << "the permission page only informs";
     EXPECT_TRUE(facebook.loggedIn());
 }
@@ -232,8 +233,9 @@ TEST_F(FacebookTests, RefusedSessionOpensAFreshLoginPageWithTheLoginError) {
 
     facebook.completeLogin();
     ASSERT_TRUE(runUntil([&] { return screens->pages.size() == 2 && !screens->alerts.empty(); }));
-    EXPECT_EQ(screens->alerts, std::vector<std::string>{"Login Error: You need to authorize Velarin touch from "
-                                                        "within Facebook in order to upload to Facebook."});
+    EXPECT_EQ(screens->alerts,
+              std::vector<std::string>{"Login Error: You need to authorize Velarin touch from "
+                                       "within Facebook in order to upload to Facebook."});
     EXPECT_TRUE(log.contains("error getting session!"));
     EXPECT_TRUE(screens->called("clear"));
     EXPECT_FALSE(screens->called("hide"));
@@ -247,9 +249,9 @@ TEST_F(FacebookTests, RefusedSessionOpensAFreshLoginPageWithTheLoginError) {
 TEST_F(FacebookTests, StoredSessionCountsUntilItExpires) {
     FakeService service(facebookService({}));
     pointServicesAt(service);
-    const double now = double(std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count());
+    const double now = double(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
     struct Case {
         const char* name;
         std::optional<double> expiry;
@@ -279,7 +281,8 @@ TEST_F(FacebookTests, StoredSessionCountsUntilItExpires) {
         } else {
             ASSERT_TRUE(runUntil([&] { return !screens->pages.empty(); }));
             EXPECT_EQ(methodsOf(service).back(), "Auth.createToken");
-            EXPECT_FALSE(_vltPrefs::prefs().facebookSessionSecret()) << "a new sign-in is signed by the application";
+            EXPECT_FALSE(_vltPrefs::prefs().facebookSessionSecret())
+                << "a new sign-in is signed by the application";
         }
     }
 }
@@ -325,7 +328,8 @@ TEST_F(FacebookTests, MisbehavingUploadServiceLeavesAClearReasonAndTheSessionInt
     };
     const Case cases[] = {
         {"malformed XML", {200, "<photos_upload_response><pid>94"}, "could not be read (HTTP 200"},
-        {"HTML error page", {500, "<html><body><h1>Internal Server Error</h1><br></body></html>", "text/html"},
+        {"HTML error page",
+         {500, "<html><body><h1>Internal Server Error</h1><br></body></html>", "text/html"},
          "HTTP 500"},
         {"empty body", {200, ""}, "could not be read (HTTP 200"},
         {"something else", {200, "<status>ok</status>"}, "it is not a reply of the service"},

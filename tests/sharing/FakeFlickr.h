@@ -20,7 +20,8 @@ struct FlickrBehaviour {
     std::optional<Reply> frobReply;
     /// Whether the user approved the application on the authorization page.
     bool approved = true;
-    Reply uploadReply{200, R"(<?xml version="1.0" encoding="utf-8" ?><rsp stat="ok"><photoid>1234</photoid></rsp>)"};
+    Reply uploadReply{
+        200, R"(<?xml version="1.0" encoding="utf-8" ?><rsp stat="ok"><photoid>1234</photoid></rsp>)"};
 };
 
 inline std::string flickrFailure(int code, const std::string& message) {
@@ -41,7 +42,8 @@ inline std::string tokenReply(const FlickrBehaviour& behaviour) {
     std::string token = behaviour.permissionsInsideToken ? "<token>" + kToken + perms + "</token>"
                                                          : "<token>" + kToken + "</token>" + perms;
     return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"ok\">\n<auth>\n  " + token +
-           "\n  <user nsid=\"12037949754@N01\" username=\"Bees\" fullname=\"Cal Henderson\" />\n</auth>\n</rsp>";
+           "\n  <user nsid=\"12037949754@N01\" username=\"Bees\" fullname=\"Cal Henderson\" "
+           "/>\n</auth>\n</rsp>";
 }
 
 /// Flickr as far as the client uses it: every call must be signed, tokens and frobs must match.
@@ -50,19 +52,23 @@ inline FakeService::Handler flickrService(FlickrBehaviour behaviour) {
         if (!signedCorrectly(request))
             return {200, flickrFailure(96, "Invalid signature")};
         if (request.path == "/services/upload/")
-            return request.parameter("auth_token") == kToken ? behaviour.uploadReply
-                                                              : Reply{200, flickrFailure(98, "Invalid auth token")};
+            return request.parameter("auth_token") == kToken
+                       ? behaviour.uploadReply
+                       : Reply{200, flickrFailure(98, "Invalid auth token")};
         if (request.path != "/services/rest/")
             return {404, "<html><body>Not found</body></html>", "text/html"};
         auto method = request.parameter("method").value_or("");
         if (method == "flickr.auth.getFrob")
-            return behaviour.frobReply.value_or(Reply{200, "<rsp stat=\"ok\"><frob>" + kFrob + "</frob></rsp>"});
+            return behaviour.frobReply.value_or(
+                Reply{200, "<rsp stat=\"ok\"><frob>" + kFrob + "</frob></rsp>"});
         if (method == "flickr.auth.getToken")
-            return behaviour.approved && request.parameter("frob") == kFrob ? Reply{200, tokenReply(behaviour)}
-                                                      : Reply{200, flickrFailure(108, "Invalid frob")};
+            return behaviour.approved && request.parameter("frob") == kFrob
+                       ? Reply{200, tokenReply(behaviour)}
+                       : Reply{200, flickrFailure(108, "Invalid frob")};
         if (method == "flickr.auth.checkToken")
-            return request.parameter("auth_token") == kToken ? Reply{200, tokenReply(behaviour)}
-                                                              : Reply{200, flickrFailure(98, "Invalid auth token")};
+            return request.parameter("auth_token") == kToken
+                       ? Reply{200, tokenReply(behaviour)}
+                       : Reply{200, flickrFailure(98, "Invalid auth token")};
         return {200, flickrFailure(112, "Method not found")};
     };
 }

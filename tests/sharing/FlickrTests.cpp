@@ -12,7 +12,8 @@ namespace {
 std::vector<std::string> methodsOf(const FakeService& service) {
     std::vector<std::string> methods;
     for (const auto& request : service.requests())
-        methods.push_back(request.path == "/services/upload/" ? "upload" : request.parameter("method").value_or("?"));
+        methods.push_back(request.path == "/services/upload/" ? "upload"
+                                                              : request.parameter("method").value_or("?"));
     return methods;
 }
 
@@ -59,8 +60,8 @@ TEST_F(FlickrTests, SendingWhileSignedOutSignsInThroughThePageThenUploadsThePhot
     ASSERT_TRUE(runUntil([&] { return !screens->pages.empty() || !screens->alerts.empty(); }));
     ASSERT_EQ(screens->pages.size(), 1u) << (screens->alerts.empty() ? "" : screens->alerts[0]);
     EXPECT_EQ(screens->pages[0].target, &flickr) << "Done on the page completes the sign-in";
-    std::string signature = MD5Hash(std::string(vlFlickrRequest::secret) + "api_key" + vlFlickrRequest::APIKey +
-                                    "frob" + kFrob + "permsdelete");
+    std::string signature = MD5Hash(std::string(vlFlickrRequest::secret) + "api_key" +
+                                    vlFlickrRequest::APIKey + "frob" + kFrob + "permsdelete");
     EXPECT_EQ(screens->pages[0].URL, service.base() + "/services/auth/?api_key=" + vlFlickrRequest::APIKey +
                                          "&perms=delete&frob=" + kFrob + "&api_sig=" + signature);
     EXPECT_EQ(flickr.itemToSendWhenLoggedIn(), item) << "the photo waits for the sign-in";
@@ -83,8 +84,8 @@ TEST_F(FlickrTests, SendingWhileSignedOutSignsInThroughThePageThenUploadsThePhot
               (std::vector<std::string>{"flickr.auth.getFrob", "flickr.auth.getToken", "upload"}));
     const ReceivedRequest upload = service.requests().back();
     EXPECT_EQ(upload.method, "POST");
-    EXPECT_EQ(upload.fieldNames(),
-              (std::vector<std::string>{"title", "api_key", "api_sig", "auth_token", "description", "photo"}));
+    EXPECT_EQ(upload.fieldNames(), (std::vector<std::string>{"title", "api_key", "api_sig", "auth_token",
+                                                             "description", "photo"}));
     EXPECT_EQ(upload.parameter("title"), "");
     EXPECT_EQ(upload.parameter("description"), VelarinRozov::advertisingCaption());
     const FormField* photo = upload.field("photo");
@@ -173,7 +174,8 @@ TEST_F(FlickrTests, MisbehavingUploadServiceLeavesAClearReasonAndTheSignInIntact
     };
     const Case cases[] = {
         {"malformed XML", {200, "<rsp stat=\"ok\"><photoid>12"}, "could not be read (HTTP 200"},
-        {"HTML error page", {500, "<html><body><h1>Internal Server Error</h1><br></body></html>", "text/html"},
+        {"HTML error page",
+         {500, "<html><body><h1>Internal Server Error</h1><br></body></html>", "text/html"},
          "HTTP 500"},
         {"empty body", {200, ""}, "could not be read (HTTP 200"},
         {"failure without a reason", {200, "<rsp stat=\"fail\"/>"}, "could not be read"},
@@ -206,7 +208,8 @@ TEST_F(FlickrTests, MisbehavingUploadServiceLeavesAClearReasonAndTheSignInIntact
     flickr.sendCurrentItem(importPhoto(300, 200));
     ASSERT_TRUE(waitForOutcomes());
     ASSERT_TRUE(screens->outcomes[0].failure);
-    EXPECT_NE(screens->outcomes[0].failure->find("127.0.0.1:" + std::to_string(refusing.port())), std::string::npos)
+    EXPECT_NE(screens->outcomes[0].failure->find("127.0.0.1:" + std::to_string(refusing.port())),
+              std::string::npos)
         << *screens->outcomes[0].failure;
     EXPECT_TRUE(flickr.loggedIn());
 }

@@ -72,7 +72,8 @@ TEST_F(SendTargetTests, PhotoThatCannotBeRenderedIsReportedNotSent) {
     auto item = importPhoto(300, 200);
     ASSERT_TRUE(item);
     ASSERT_TRUE(kit::removeTree(item->imagePath()));
-    ASSERT_TRUE(kit::writeFileAtomically(item->imagePath(), kit::Bytes{'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'}));
+    ASSERT_TRUE(
+        kit::writeFileAtomically(item->imagePath(), kit::Bytes{'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'}));
 
     vltiPhoneTarget::iPhone()->sendCurrentItem(item);
     ASSERT_TRUE(waitForOutcomes());

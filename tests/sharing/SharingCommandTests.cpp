@@ -14,8 +14,9 @@ ProgramOutcome velarin(const std::string& arguments, const std::string& input = 
     TemporaryFolder capture;
     std::string inputPath = capture.path() + "/in";
     EXPECT_TRUE(kit::writeFileAtomically(inputPath, kit::Bytes(input.begin(), input.end())));
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(VELARIN_CLI) + "' " + arguments +
-                          " >'" + capture.path() + "/out' 2>'" + capture.path() + "/err' <'" + inputPath + "'";
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(VELARIN_CLI) + "' " +
+                          arguments + " >'" + capture.path() + "/out' 2>'" + capture.path() + "/err' <'" +
+                          inputPath + "'";
     int status = std::system(command.c_str());
     auto text = [&](const char* name) {
         auto bytes = kit::readFile(capture.path() + "/" + name);
@@ -135,8 +136,9 @@ TEST_F(SharingCommandTests, SendFlickrWithAStoredTokenUploadsOrNamesThePhotoAndT
     EXPECT_EQ(velarin("config flickrToken").status, 1) << "signed out";
     auto signedOut = velarin("send flickr 'Item 0'");
     EXPECT_EQ(signedOut.status, 1);
-    EXPECT_NE(signedOut.err.find("Item 0 was not sent to Flickr: not signed in; sign in with velarin login flickr"),
-              std::string::npos)
+    EXPECT_NE(
+        signedOut.err.find("Item 0 was not sent to Flickr: not signed in; sign in with velarin login flickr"),
+        std::string::npos)
         << signedOut.err;
 }
 
@@ -163,14 +165,17 @@ TEST_F(SharingCommandTests, LoginFlickrShowsThePageAndFinishesOnEnter) {
 
 TEST_F(SharingCommandTests, LoginTumblrReadsTheAddressAndPasswordFromInput) {
     FakeService service([](const ReceivedRequest& request) -> Reply {
-        bool known = request.parameter("email") == "me@example.org" && request.parameter("password") == "pw 1";
-        return known ? Reply{200, "Authenticated.", "text/plain"} : Reply{403, "Invalid credentials.", "text/plain"};
+        bool known =
+            request.parameter("email") == "me@example.org" && request.parameter("password") == "pw 1";
+        return known ? Reply{200, "Authenticated.", "text/plain"}
+                     : Reply{403, "Invalid credentials.", "text/plain"};
     });
     ASSERT_EQ(velarin("config tumblrHost " + service.base()).status, 0);
 
     auto refused = velarin("login tumblr", "me@example.org\nwrong\n");
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("Tumblr refused the e-mail address or password"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("Tumblr refused the e-mail address or password"), std::string::npos)
+        << refused.err;
 
     auto login = velarin("login tumblr", "me@example.org\npw 1\n");
     EXPECT_EQ(login.status, 0) << login.err;

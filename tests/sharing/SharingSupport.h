@@ -199,14 +199,16 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(runUntil([] {
-            return vlDownloadManager::manager().transfers().empty() && vlUploadManager::manager().transfers().empty();
+            return vlDownloadManager::manager().transfers().empty() &&
+                   vlUploadManager::manager().transfers().empty();
         })) << "the queues never drained";
         ::unsetenv("XDG_PICTURES_DIR");
     }
 
     /// Points every service host setting at the fake service.
     static void pointServicesAt(const FakeService& service) {
-        for (const char* key : {"flickrWebHost", "flickrAPIHost", "facebookAPIHost", "facebookWebHost", "tumblrHost"})
+        for (const char* key :
+             {"flickrWebHost", "flickrAPIHost", "facebookAPIHost", "facebookWebHost", "tumblrHost"})
             ASSERT_TRUE(kit::Defaults::standard().setValue(key, service.base()));
     }
 
@@ -243,7 +245,8 @@ inline std::vector<std::string> signingOrder(const std::map<std::string, std::st
     for (const auto& [name, value] : parameters)
         names.push_back(name);
     auto lowered = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         return text;
     };
     std::stable_sort(names.begin(), names.end(),

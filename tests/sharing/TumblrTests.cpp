@@ -16,7 +16,8 @@ FakeService::Handler tumblrService(std::optional<Reply> postReply = std::nullopt
             return {404, "Not found.", "text/plain"};
         bool known = request.parameter("email") == kEmail && request.parameter("password") == kPassword;
         if (request.parameter("action") == "authenticate")
-            return known ? Reply{200, "Authenticated.", "text/plain"} : Reply{403, "Invalid credentials.", "text/plain"};
+            return known ? Reply{200, "Authenticated.", "text/plain"}
+                         : Reply{403, "Invalid credentials.", "text/plain"};
         if (request.parameter("type") != "photo")
             return {400, "Post type missing.", "text/plain"};
         if (!known)
@@ -111,7 +112,8 @@ TEST_F(TumblrTests, MisbehavingServiceLeavesAClearReasonAndTheCredentials) {
         std::string reason;
     };
     const Case cases[] = {
-        {"server error", {500, "<html><body>Internal\nServer Error</body></html>", "text/html"},
+        {"server error",
+         {500, "<html><body>Internal\nServer Error</body></html>", "text/html"},
          "Tumblr answered HTTP 500: <html><body>Internal Server Error</body></html>"},
         {"empty answer", {503, "", "text/plain"}, "Tumblr answered HTTP 503"},
     };
