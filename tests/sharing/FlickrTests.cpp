@@ -202,16 +202,31 @@ TEST_F(FlickrTests, MisbehavingUploadServiceLeavesAClearReasonAndTheSignInIntact
     }
 
     LoopbackSocket refusing(false);
+    HangingUpServer hangingUp;
     ASSERT_GT(refusing.port(), 0);
-    ASSERT_TRUE(kit::Defaults::standard().setValue("flickrAPIHost", refusing.url("")));
-    screens->outcomes.clear();
-    flickr.sendCurrentItem(importPhoto(300, 200));
-    ASSERT_TRUE(waitForOutcomes());
-    ASSERT_TRUE(screens->outcomes[0].failure);
-    EXPECT_NE(screens->outcomes[0].failure->find("127.0.0.1:" + std::to_string(refusing.port())),
-              std::string::npos)
-        << *screens->outcomes[0].failure;
-    EXPECT_TRUE(flickr.loggedIn());
+    ASSERT_GT(hangingUp.port(), 0);
+    struct Unreachable {
+        const char* name;
+        std::string base;
+        const char* reason;
+    };
+    for (const Unreachable& entry :
+         {Unreachable{"connection refused", refusing.url(""), "Couldn't connect to server"},
+          Unreachable{"connection dropped", hangingUp.base(), "(curl error 5"}}) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(kit::Defaults::standard().setValue("flickrAPIHost", entry.base));
+        screens->outcomes.clear();
+        auto item = importPhoto(300, 200);
+        flickr.sendCurrentItem(item);
+        ASSERT_TRUE(waitForOutcomes());
+        EXPECT_EQ(screens->outcomes[0].item, item);
+        ASSERT_TRUE(screens->outcomes[0].failure);
+        EXPECT_NE(screens->outcomes[0].failure->find(entry.base.substr(7)), std::string::npos)
+            << *screens->outcomes[0].failure;
+        EXPECT_NE(screens->outcomes[0].failure->find(entry.reason), std::string::npos)
+            << *screens->outcomes[0].failure;
+        EXPECT_TRUE(flickr.loggedIn());
+    }
 }
 
 TEST_F(FlickrTests, FailedSignInStepsAlertWithoutLosingThePhoto) {

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -146,6 +147,45 @@ private:
     mutable std::mutex m_mutex;
     std::vector<ReceivedRequest> m_requests;
     LoopbackServer m_server; // last: it serves from its own thread as soon as it exists
+};
+
+/// A server on 127.0.0.1 that takes each connection, reads the request and hangs up without answering.
+class HangingUpServer {
+public:
+    HangingUpServer() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            ::listen(m_socket, 8) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (int client; (client = ::accept(m_socket, nullptr, nullptr)) >= 0;) {
+                char request[4096];
+                (void)::recv(client, request, sizeof request, 0);
+                ::close(client);
+            }
+        });
+    }
+    ~HangingUpServer() {
+        ::shutdown(m_socket, SHUT_RDWR); // ends the wait in accept()
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_socket);
+    }
+    HangingUpServer(const HangingUpServer&) = delete;
+    HangingUpServer& operator=(const HangingUpServer&) = delete;
+
+    int port() const { return m_port; }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    int m_socket;
+    int m_port = 0;
+    std::thread m_thread;
 };
 
 /// What the send targets asked of the screens, in order.
