@@ -44,7 +44,6 @@ public:
 
     /// The parsed reply; nothing before it arrives.
     const vlXMLNode* xml() const { return m_xml.get(); }
-    const vlXMLNode* response() const { return m_xml.get(); }
     /// Whether the reply is a whole document that is not an error reply.
     bool statusOK() const;
     /// The text at path, whose first step may be spelled with either case of its first letter.

@@ -44,7 +44,6 @@ public:
 
     /// The parsed reply; nothing before it arrives.
     const std::shared_ptr<const vlXMLNode>& xml() const { return m_xml; }
-    const std::shared_ptr<const vlXMLNode>& response() const { return m_xml; }
     /// Whether the reply is whole and its status is "ok".
     bool statusOK() const;
     /// What went wrong when statusOK() is false: Flickr's "message (code)", or why the reply could not

@@ -23,6 +23,9 @@ struct FacebookBehaviour {
     bool approved = true;
     std::string permission = "1";
     std::optional<Reply> uploadReply;
+    /// Seconds since 1970; 0 for a session that never expires.
+    long long expires = kExpires;
+    bool refusesTokens = false;
 };
 
 std::string errorReply(int code, const std::string& message) {
@@ -70,13 +73,14 @@ FakeService::Handler facebookService(FacebookBehaviour behaviour) {
         if (session && session != kSession)
             return {200, errorReply(102, "Session key invalid or no longer valid")};
         if (method == "Auth.createToken")
-            return {200, response(behaviour, method, kAuthToken)};
+            return behaviour.refusesTokens ? Reply{200, errorReply(1, "An unknown error occurred")}
+                                           : Reply{200, response(behaviour, method, kAuthToken)};
         if (method == "Auth.getSession")
             return behaviour.approved && request.parameter("auth_token") == kAuthToken &&
                            request.parameter("generate_session_secret") == "1"
                        ? Reply{200, response(behaviour, method,
                                              "<session_key>" + kSession + "</session_key><uid>" + kUID +
-                                                 "</uid><expires>" + std::to_string(kExpires) +
+                                                 "</uid><expires>" + std::to_string(behaviour.expires) +
                                                  "</expires><secret>" + kSessionSecret + "</secret>")}
                        : Reply{200, errorReply(100, "Invalid parameter")};
         if (!session)
@@ -375,4 +379,33 @@ TEST_F(FacebookTests, LogoutEndsTheSessionAtFacebookSignedWithItsSecret) {
     EXPECT_EQ(expire.parameter("session_key"), kSession);
     EXPECT_EQ(expire.parameter("sig"), expectedSignature(expire))
         << "a session call the service accepts is signed with the session's secret";
+}
+
+TEST_F(FacebookTests, SessionThatNeverExpiresIsKeptWithoutAnExpiryDate) {
+    FacebookBehaviour behaviour;
+    behaviour.expires = 0;
+    FakeService service(facebookService(behaviour));
+    pointServicesAt(service);
+    facebook.login();
+    ASSERT_TRUE(runUntil([&] { return !screens->pages.empty(); }));
+    facebook.completeLogin();
+    ASSERT_TRUE(runUntil([&] { return facebook.loggedIn(); }));
+    EXPECT_EQ(_vltPrefs::prefs().facebookSession(), kSession);
+    EXPECT_FALSE(_vltPrefs::prefs().facebookExpiryDate()) << "not a session that expired in 1970";
+    EXPECT_TRUE(facebook.probablyLoggedIn());
+}
+
+TEST_F(FacebookTests, RefusedTokenAlertsInsteadOfOpeningAnEmptyLoginPage) {
+    FacebookBehaviour behaviour;
+    behaviour.refusesTokens = true;
+    FakeService service(facebookService(behaviour));
+    pointServicesAt(service);
+    auto item = importPhoto(300, 200);
+    facebook.sendCurrentItem(item);
+    ASSERT_TRUE(runUntil([&] { return !screens->alerts.empty(); }));
+    EXPECT_EQ(
+        screens->alerts[0],
+        "Login Error: Facebook did not start the sign-in: Facebook Error: An unknown error occurred (1)");
+    EXPECT_TRUE(screens->pages.empty());
+    EXPECT_EQ(facebook.itemToSendWhenLoggedIn(), item);
 }
