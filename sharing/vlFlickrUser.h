@@ -11,7 +11,6 @@ class vlFlickrUser {
 public:
     explicit vlFlickrUser(std::shared_ptr<const vlXMLNode> tokenXML) : m_tokenXML(std::move(tokenXML)) {}
 
-
     std::optional<std::string> token() const { return value("/rsp/auth/token"); }
     std::optional<std::string> userName() const { return value("/rsp/auth/user/@username"); }
     std::optional<std::string> userID() const { return value("/rsp/auth/user/@nsid"); }
