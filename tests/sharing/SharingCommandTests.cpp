@@ -1,4 +1,5 @@
 #include "kit/foundation/Files.h"
+#include "tests/sharing/FakeFacebook.h"
 #include "tests/sharing/FakeFlickr.h"
 #include "tests/support/ProgramRun.h"
 
@@ -161,6 +162,25 @@ TEST_F(SharingCommandTests, LoginFlickrShowsThePageAndFinishesOnEnter) {
     EXPECT_NE(refused.err.find("Login Error: You need to authorize Velarin touch from within Flickr"),
               std::string::npos)
         << refused.err;
+}
+
+TEST_F(SharingCommandTests, LoginFacebookStoresTheSessionAndWaitsForTheName) {
+    FakeService service(facebookService({}));
+    for (const char* key : {"facebookAPIHost", "facebookWebHost"})
+        ASSERT_EQ(velarin(std::string("config ") + key + " " + service.base()).status, 0);
+    auto login = velarin("login facebook", "\n");
+    EXPECT_EQ(login.status, 0) << login.err;
+    EXPECT_NE(login.out.find(service.base() + "/login.php?api_key="), std::string::npos) << login.out;
+    EXPECT_NE(login.out.find("Signed in to Facebook as Mark\n"), std::string::npos) << login.out;
+    EXPECT_EQ(velarin("config facebookSession").out, kSession + "\n");
+    EXPECT_EQ(velarin("config facebookSessionSecret").out, kSessionSecret + "\n");
+
+    ASSERT_EQ(velarin("logout facebook").status, 0);
+    EXPECT_EQ(velarin("config facebookSession").status, 1) << "signed out";
+    auto methods = service.requests();
+    ASSERT_FALSE(methods.empty());
+    EXPECT_EQ(methods.back().parameter("method"), "Auth.expireSession");
+    EXPECT_EQ(methods.back().parameter("sig"), facebookSignature(methods.back()));
 }
 
 TEST_F(SharingCommandTests, LoginTumblrReadsTheAddressAndPasswordFromInput) {
