@@ -12,18 +12,7 @@ namespace {
 /// The command line companion, run without a desktop (no browser is opened), input given on its standard
 /// input.
 ProgramOutcome velarin(const std::string& arguments, const std::string& input = "") {
-    TemporaryFolder capture;
-    std::string inputPath = capture.path() + "/in";
-    EXPECT_TRUE(kit::writeFileAtomically(inputPath, kit::Bytes(input.begin(), input.end())));
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(VELARIN_CLI) + "' " +
-                          arguments + " >'" + capture.path() + "/out' 2>'" + capture.path() + "/err' <'" +
-                          inputPath + "'";
-    int status = std::system(command.c_str());
-    auto text = [&](const char* name) {
-        auto bytes = kit::readFile(capture.path() + "/" + name);
-        return bytes ? std::string(bytes.value().begin(), bytes.value().end()) : std::string();
-    };
-    return ProgramOutcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text("out"), text("err")};
+    return runProgram(VELARIN_CLI, arguments, "env -u DISPLAY -u WAYLAND_DISPLAY", input);
 }
 
 class SharingCommandTests : public ::testing::Test {
