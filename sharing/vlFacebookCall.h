@@ -26,7 +26,7 @@ public:
     /// Whole milliseconds since 1 January 2001 UTC, which keeps rising from call to call.
     static std::int64_t callID();
 
-    /// Sets a parameter; nothing removes it.
+    /// Sets a parameter, or removes it when value is nothing.
     void setValue(const std::optional<std::string>& value, const std::string& key);
     std::optional<std::string> valueForKey(const std::string& key) const;
     void setMethod(const std::optional<std::string>& method) { setValue(method, "method"); }

@@ -22,7 +22,7 @@ public:
     static std::string authorizationURL();
     static std::string logoutURL();
 
-    /// Sets a parameter; nothing removes it.
+    /// Sets a parameter, or removes it when value is nothing.
     void setValue(const std::optional<std::string>& value, const std::string& key);
     std::optional<std::string> valueForKey(const std::string& key) const;
     void setMethod(const std::optional<std::string>& method) { setValue(method, "method"); }

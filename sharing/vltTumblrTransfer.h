@@ -38,7 +38,7 @@ protected:
     kit::Result<std::shared_ptr<cURLTransfer>> makeTransfer() override;
 
 private:
-    /// Sets a form field; nothing removes it.
+    /// Sets a form field, or removes it when value is nothing.
     void setValue(const std::optional<std::string>& value, const std::string& key);
 
     vltParameters m_properties;
