@@ -1,4 +1,5 @@
 #include "core/VelarinRozov.h"
+#include "kit/foundation/Clock.h"
 #include "sharing/vlFlickrAuthentication.h"
 #include "sharing/vlFlickrRequest.h"
 #include "sharing/vltFlickr.h"
@@ -283,4 +284,33 @@ TEST_F(FlickrTests, LogoutForgetsTheTokenAndShowsTheLogoutPage) {
     EXPECT_FALSE(flickr.probablyLoggedIn());
     EXPECT_FALSE(_vltPrefs::prefs().flickrToken());
     EXPECT_FALSE(flickr.settingsStatusText());
+}
+
+TEST_F(FlickrTests, FrobIsReusedForFiftyNineMinutesThenFetchedAgain) {
+    auto clock = std::make_shared<kit::VirtualClock>();
+    kit::setClock(clock);
+    FakeService service(flickrService({}));
+    pointServicesAt(service);
+    auto& authentication = *vlFlickrAuthentication::authentication();
+    auto signInShowsPage = [&](std::size_t pages) {
+        flickr.login();
+        return runUntil([&] { return screens->pages.size() == pages; });
+    };
+
+    ASSERT_TRUE(signInShowsPage(1));
+    ASSERT_TRUE(signInShowsPage(2));
+    clock->advance(3539);
+    kit::RunLoop::main().runOnce(0);
+    ASSERT_TRUE(signInShowsPage(3));
+    EXPECT_EQ(authentication.frob(), kFrob);
+    EXPECT_EQ(methodsOf(service), std::vector<std::string>{"flickr.auth.getFrob"}) << "the frob is reused";
+
+    clock->advance(2);
+    kit::RunLoop::main().runOnce(0);
+    EXPECT_FALSE(authentication.frob()) << "forgotten after 3540 seconds";
+    ASSERT_TRUE(signInShowsPage(4));
+    EXPECT_EQ(methodsOf(service), (std::vector<std::string>{"flickr.auth.getFrob", "flickr.auth.getFrob"}));
+
+    authentication.signOut();
+    kit::setClock(nullptr);
 }
