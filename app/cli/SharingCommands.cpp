@@ -49,20 +49,22 @@ void tryStoredSignIn(vltSendTarget& target, const TerminalScreens& screens) {
     });
 }
 
+/// A line of standard input, after the prompt on a terminal; a hidden line is typed without echo.
 std::string readLine(const char* prompt, bool hidden) {
     bool terminal = ::isatty(STDIN_FILENO);
     termios saved{};
+    bool echoOff = false;
     if (terminal) {
         std::fputs(prompt, stderr);
         if (hidden && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
             termios quiet = saved;
             quiet.c_lflag &= ~tcflag_t(ECHO);
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+            echoOff = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
         }
     }
     std::string line;
     std::getline(std::cin, line);
-    if (terminal && hidden) {
+    if (echoOff) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::fputc('\n', stderr);
     }
