@@ -57,8 +57,27 @@ void _vltPrefs::setFacebookExpiryDate(const std::optional<kit::PlistDate>& date)
     setValue("facebookExpiryDate", date ? kit::PlistValue(*date) : kit::PlistValue());
 }
 
+const std::map<std::string, std::string>& _vltPrefs::defaultValues() {
+    static const std::map<std::string, std::string> defaults = {
+        {"deviceModel", defaultDeviceModel},
+        {"flickrWebHost", "https://www.flickr.com"},
+        {"flickrAPIHost", "https://api.flickr.com"},
+        {"facebookAPIHost", "https://api.facebook.com"},
+        {"facebookWebHost", "https://www.facebook.com"},
+        {"tumblrHost", "https://www.tumblr.com"},
+    };
+    return defaults;
+}
+
 std::string _vltPrefs::deviceModel() const {
     return stringForKey("deviceModel").value_or(defaultDeviceModel);
+}
+
+std::string _vltPrefs::serviceAddress(const std::string& key) const {
+    std::string address = stringForKey(key).value_or(defaultValues().at(key));
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    return address;
 }
 
 std::optional<_vltPrefs::WindowFrame> _vltPrefs::windowFrame() const {

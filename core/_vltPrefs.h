@@ -2,6 +2,7 @@
 
 #include "kit/foundation/PropertyList.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,16 @@ public:
 
     std::optional<kit::PlistDate> facebookExpiryDate() const;
     void setFacebookExpiryDate(const std::optional<kit::PlistDate>& date);
+
+    // The web services' base addresses ("https://host", no trailing "/"), to which the request paths are
+    // appended; settings so that tests and private mirrors can point them elsewhere.
+    std::string flickrWebHost() const { return serviceAddress("flickrWebHost"); }
+    std::string flickrAPIHost() const { return serviceAddress("flickrAPIHost"); }
+    std::string facebookAPIHost() const { return serviceAddress("facebookAPIHost"); }
+    std::string facebookWebHost() const { return serviceAddress("facebookWebHost"); }
+    std::string tumblrHost() const { return serviceAddress("tumblrHost"); }
+    /// The settings that have a value when none is stored, with that value.
+    static const std::map<std::string, std::string>& defaultValues();
 
     /// The folder the photo picker's camera takes its photos from; none means there is no camera.
     OptionalString cameraFolder() const { return stringForKey("cameraFolder"); }
@@ -73,6 +84,7 @@ private:
     _vltPrefs() = default;
 
     int integerForKey(const std::string& key) const;
+    std::string serviceAddress(const std::string& key) const;
     OptionalString stringForKey(const std::string& key) const;
     void setValue(const std::string& key, kit::PlistValue value);
     void setString(const std::string& key, const OptionalString& value);

@@ -28,12 +28,17 @@ std::string replacingAll(std::string_view text, char target, std::string_view re
     return result;
 }
 
-std::string percentEscaped(std::string_view text) {
+bool isUnreserved(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '~';
+}
+
+std::string percentEscaped(std::string_view text, bool (*keeps)(unsigned char) = isLegalInURL) {
     static const char hexDigits[] = "0123456789ABCDEF";
     std::string result;
     result.reserve(text.size());
     for (unsigned char c : text) {
-        if (isLegalInURL(c)) {
+        if (keeps(c)) {
             result += char(c);
         } else {
             result += '%';
@@ -62,6 +67,10 @@ bool onlyWhitespace(std::string_view text) {
 std::string escapedString(std::string_view text) {
     std::string entities = replacingAll(replacingAll(text, '<', "&lt;"), '>', "&gt;");
     return replacingAll(percentEscaped(entities), '&', "%26");
+}
+
+std::string queryEscapedString(std::string_view text) {
+    return percentEscaped(text, isUnreserved);
 }
 
 void safeAppendString(std::string& target, std::optional<std::string_view> addition) {

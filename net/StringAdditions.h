@@ -18,5 +18,9 @@ bool onlyWhitespace(std::string_view text);
 /// in a URL is percent-escaped as UTF-8, and finally every "&" becomes "%26".
 std::string escapedString(std::string_view text);
 
+/// Text made safe as one value of a URL query: every byte but the letters, the digits and "-_.~" is
+/// percent-escaped, so that "&", "=", "+" and "#" in a value cannot end it or start another.
+std::string queryEscapedString(std::string_view text);
+
 /// Appends addition to target unless it is absent.
 void safeAppendString(std::string& target, std::optional<std::string_view> addition);

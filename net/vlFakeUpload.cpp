@@ -84,8 +84,11 @@ void vlFakeUpload::pipelineFinishedRendering(vltPipeline& pipeline) {
 }
 
 void vlFakeUpload::imageDidFinishSaving(const kit::Result<std::string>& saved) {
-    // The user is not told of a failed save; the log keeps it.
-    if (!saved)
-        kit::log("The photo was not saved: " + saved.error().describe());
-    finish();
+    if (saved) {
+        finish();
+        return;
+    }
+    // The entry completes either way; its delegate hears why the photo is not in the album.
+    kit::log("The photo was not saved: " + saved.error().describe());
+    fail(saved.error());
 }

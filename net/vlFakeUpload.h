@@ -6,7 +6,7 @@
 
 /// The entry that sends a photo to the saved-photos album instead of the network. It runs in the
 /// request queue; once its pipeline has rendered, the photo is written to the album as a JPEG file and
-/// the entry completes whether or not the write succeeded.
+/// the entry completes: it succeeds when the file was written and fails with the reason when not.
 class vlFakeUpload final : public vlDownload {
 public:
     /// The quality photos are saved at: the album is the user's own copy, so it is kept better than the

@@ -57,6 +57,13 @@ std::unique_ptr<vlXMLNode> vlXMLNode::nodeWithData(const kit::Bytes& data) {
     return nodeWithData(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
+std::unique_ptr<vlXMLNode> vlXMLNode::nodeWithData(const kit::Bytes& data, std::optional<kit::Error>& error) {
+    vlXMLParser parser(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    auto root = nodeWithParser(parser);
+    error = parser.error();
+    return root;
+}
+
 std::unique_ptr<vlXMLNode> vlXMLNode::nodeWithParser(vlXMLParser& parser) {
     auto root = std::make_unique<vlXMLNode>();
     parser.setDelegate(root.get());

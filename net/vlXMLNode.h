@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/foundation/Files.h"
+#include "kit/foundation/Result.h"
 #include "net/vlXPath.h"
 
 #include <cstddef>
@@ -31,6 +32,9 @@ public:
     /// the error, so the values a whole reply would have held are missing.
     static std::unique_ptr<vlXMLNode> nodeWithData(std::string_view data);
     static std::unique_ptr<vlXMLNode> nodeWithData(const kit::Bytes& data);
+    /// As nodeWithData(), and tells in error why the document was not read whole (nothing when it was),
+    /// for callers that must not take a truncated or refused reply for a whole one.
+    static std::unique_ptr<vlXMLNode> nodeWithData(const kit::Bytes& data, std::optional<kit::Error>& error);
     /// Makes a new root the parser's delegate, runs the parse and answers the root; parser.error() then
     /// tells why the document was not read whole.
     static std::unique_ptr<vlXMLNode> nodeWithParser(vlXMLParser& parser);

@@ -39,7 +39,7 @@ void vltItemUpload::didEncode(kit::Result<kit::Bytes> encoded) {
 
 void vltItemUpload::downloadDidFinish(cURLTransfer& transfer) {
     setData(transfer.data());
-    m_xml = data() ? vlXMLNode::nodeWithData(*data()) : vlXMLNode::nodeWithData(std::string_view());
+    m_xml = vlXMLNode::nodeWithData(data().value_or(kit::Bytes()), m_replyError);
     if (authorizationError()) {
         if (auto target = std::dynamic_pointer_cast<vltItemUploadDelegate>(delegate())) {
             target->setItemToSendWhenLoggedIn(m_item);

@@ -24,6 +24,9 @@ public:
     const std::optional<kit::Bytes>& JPEG() const { return m_JPEG; }
     /// The parsed reply, once the upload has finished.
     const vlXMLNode* xml() const { return m_xml.get(); }
+    /// Why the reply could not be read whole (an empty body, an HTML page, a cut-off document); nothing
+    /// for a well-formed reply.
+    const std::optional<kit::Error>& replyError() const { return m_replyError; }
 
     /// The service's error code from the reply; 0 here.
     virtual int errorCode() const { return 0; }
@@ -47,5 +50,6 @@ private:
     std::shared_ptr<vltEditableItem> m_item;
     std::optional<kit::Bytes> m_JPEG;
     std::unique_ptr<vlXMLNode> m_xml;
+    std::optional<kit::Error> m_replyError;
     bool m_encoding = false;
 };

@@ -29,6 +29,12 @@ const Command commands[] = {
     {"xml", runXml, false, "FILE PATH...",
      "read an XML reply: per path its value, truth (0/1), integer\nand number of matching nodes, "
      "tab-separated"},
+    {"send", runSend, true, "SERVICE ITEM...",
+     "send photos to flickr, facebook or tumblr, or save them\nin the saved-photos folder (saved)"},
+    {"login", runLogin, true, "SERVICE", "sign in to flickr, facebook or tumblr"},
+    {"logout", runLogout, true, "SERVICE", "sign out of flickr, facebook or tumblr"},
+    {"config", runConfig, true, "[KEY [VALUE]]",
+     "print every setting, or one, or change one (an empty\nVALUE brings back its default)"},
     {"check", runCheck, true, "",
      "mend what an interrupted command left behind (every\ncommand that changes the library does this "
      "first)"},

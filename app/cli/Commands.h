@@ -27,6 +27,10 @@ int runReset(const std::vector<std::string>& arguments);
 int runShow(const std::vector<std::string>& arguments);
 int runExport(const std::vector<std::string>& arguments);
 int runCheck(const std::vector<std::string>& arguments);
+int runConfig(const std::vector<std::string>& arguments);
+int runLogin(const std::vector<std::string>& arguments);
+int runLogout(const std::vector<std::string>& arguments);
+int runSend(const std::vector<std::string>& arguments);
 
 int runCrop(const std::vector<std::string>& arguments);
 int runMove(const std::vector<std::string>& arguments);

@@ -22,6 +22,8 @@ public:
 
     /// The stored value, or a null value when the key is missing.
     PlistValue valueForKey(const std::string& key) const;
+    /// Every stored key and its value.
+    const PlistDictionary& values() const { return m_values; }
 
     /// Stores the value and writes the file at once; a null value removes the key.
     /// A value that cannot be stored (a null inside an array) is refused and not set.

@@ -362,7 +362,7 @@ TEST_F(SavedPhotosTests, RenderedPhotoIsAddedToTheAlbumWithoutReplacingAnyPhoto)
     }
 }
 
-TEST_F(SavedPhotosTests, FailedSaveStillCompletesTheEntryWithoutTellingTheUser) {
+TEST_F(SavedPhotosTests, FailedSaveCompletesTheEntryWithTheReason) {
     // A file where the album folder should be makes the save fail.
     std::string album = vlFakeUpload::savedPhotosAlbumDirectory();
     ASSERT_TRUE(kit::writeFileAtomically(album, kit::Bytes{'x'}));
@@ -372,8 +372,9 @@ TEST_F(SavedPhotosTests, FailedSaveStillCompletesTheEntryWithoutTellingTheUser) 
     ASSERT_TRUE(runUntil([&] { return saved->completed(); }));
 
     ASSERT_EQ(delegate->events.size(), 1u);
-    EXPECT_EQ(delegate->events[0].what, "downloadDidFinish:");
-    EXPECT_FALSE(saved->error());
+    EXPECT_EQ(delegate->events[0].what, "failed") << "a photo that is not in the album was not saved";
+    ASSERT_TRUE(saved->error());
+    EXPECT_NE(saved->error()->describe().find(album), std::string::npos) << saved->error()->describe();
     EXPECT_TRUE(log.contains("The photo was not saved")) << "the log keeps what went wrong";
     auto kept = kit::readFile(album);
     ASSERT_TRUE(kept);

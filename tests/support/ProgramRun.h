@@ -17,12 +17,15 @@ struct ProgramOutcome {
 };
 
 /// Runs a program with arguments written as for the shell (after environment assignments, if any),
-/// capturing its output.
+/// capturing its output; input is all its standard input holds.
 inline ProgramOutcome runProgram(const std::string& program, const std::string& arguments,
-                                 const std::string& environment = "") {
+                                 const std::string& environment = "", const std::string& input = "") {
     TemporaryFolder capture;
+    std::string inputPath = capture.path() + "/in";
+    if (!kit::writeFileAtomically(inputPath, kit::Bytes(input.begin(), input.end())))
+        return ProgramOutcome{-1, "", "cannot write the program's input"};
     std::string command = environment + " '" + program + "' " + arguments + " >'" + capture.path() +
-                          "/out' 2>'" + capture.path() + "/err' </dev/null";
+                          "/out' 2>'" + capture.path() + "/err' <'" + inputPath + "'";
     int status = std::system(command.c_str());
     auto text = [&](const char* name) {
         auto bytes = kit::readFile(capture.path() + "/" + name);
