@@ -1,7 +1,10 @@
 #include "kit/foundation/Files.h"
 
+#include "kit/foundation/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,27 +18,6 @@ namespace {
 
 Error fileError(const std::string& what, const std::string& path, int error) {
     return makeError("file", what + " '" + path + "': " + errnoMessage(error));
-}
-
-std::string parentOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= std::size_t(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -80,30 +62,10 @@ Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
 }
 
 Result<void> writeFileAtomically(const std::string& path, const void* data, std::size_t size, mode_t mode) {
-    std::string temporary = path + ".tmp-XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fileError("cannot write", path, errno);
-    bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, static_cast<const std::uint8_t*>(data), size) &&
-                   ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (written)
-            error = errno;
-        ::unlink(temporary.c_str());
-        return fileError("cannot write", path, error);
-    }
-    // The rename is durable only once the folder entry is on disk.
-    int folder = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return {};
+    auto file = KIT_TRY(AtomicFile::create(path, mode));
+    if (size > 0 && std::fwrite(data, 1, size, file->stream()) != size)
+        return makeError("file", "cannot write '" + path + "': " + errnoMessage(errno));
+    return file->commit();
 }
 
 Result<void> writeFileAtomically(const std::string& path, const Bytes& bytes, mode_t mode) {

@@ -68,17 +68,6 @@ bool isCmyk(int colorspace) {
     return colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
 }
 
-// CMYK JPEGs in the wild come from print software that stores the inks inverted (the Adobe
-// convention), so each colour is the product of its stored component and the stored black.
-void convertInvertedCmykToRgbx(Bytes& pixels) {
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        unsigned black = pixels[i + 3];
-        for (std::size_t c = 0; c < 3; ++c)
-            pixels[i + c] = std::uint8_t((pixels[i + c] * black + 127) / 255);
-        pixels[i + 3] = 255;
-    }
-}
-
 } // namespace
 
 Result<ImageInfo> readJpegInfo(const Bytes& data) {
@@ -117,26 +106,43 @@ Result<ImagePtr> decodeJpeg(const Bytes& data, Size minimumSize) {
                       cmyk ? TJPF_CMYK : TJPF_RGBX, flags) != 0)
         return jpegError(handle.get(), "truncated or corrupt JPEG data");
     if (cmyk)
-        convertInvertedCmykToRgbx(pixels);
+        convertInvertedCmykToRgbx(pixels.data(), pixels.size());
     return uprightImage(Image::create(width, height, std::move(pixels)), header.orientation);
 }
 
-Result<Bytes> encodeJpeg(const Image& image, double quality) {
-    int width = image.width(), height = image.height();
+void convertInvertedCmykToRgbx(std::uint8_t* pixels, std::size_t size) {
+    for (std::size_t i = 0; i + 3 < size; i += 4) {
+        unsigned black = pixels[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            pixels[i + c] = std::uint8_t((pixels[i + c] * black + 127) / 255);
+        pixels[i + 3] = 255;
+    }
+}
+
+Result<void> checkJpegEncodable(int width, int height) {
     if (width == 0 || height == 0)
         return makeError("jpeg", "cannot encode an empty image");
     if (width > largestJpegSide || height > largestJpegSide)
         return makeError("jpeg", "image is too large for JPEG: " + std::to_string(width) + " × " +
                                      std::to_string(height) + " pixels (at most " +
                                      std::to_string(largestJpegSide) + " on a side)");
+    return {};
+}
+
+int libjpegQuality(double quality) {
+    return int(std::clamp(std::lround(std::clamp(quality, 0.0, 1.0) * 100), 1L, 100L));
+}
+
+Result<Bytes> encodeJpeg(const Image& image, double quality) {
+    int width = image.width(), height = image.height();
+    KIT_TRY(checkJpegEncodable(width, height));
     Handle handle(tjInitCompress());
     if (!handle)
         return makeError("jpeg", "cannot start the JPEG encoder");
-    int libjpegQuality = int(std::clamp(std::lround(std::clamp(quality, 0.0, 1.0) * 100), 1L, 100L));
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
     int result = tjCompress2(handle.get(), image.pixels(), width, int(image.stride()), height, TJPF_RGBX,
-                             &output, &outputSize, TJSAMP_420, libjpegQuality, TJFLAG_FASTDCT);
+                             &output, &outputSize, TJSAMP_420, libjpegQuality(quality), TJFLAG_FASTDCT);
     std::unique_ptr<unsigned char, BufferDeleter> owned(output);
     if (result != 0)
         return jpegError(handle.get(), "cannot encode JPEG");
