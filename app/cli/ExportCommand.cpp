@@ -28,7 +28,8 @@ std::optional<kit::Size> parseSize(const std::string& text) {
 
 int reportExportError(const kit::Error& error) {
     reportError(error.describe());
-    return error.domain == "jpeg" ? dataErrorStatus : 1;
+    // Damaged photo data, or a photo too large to decode, is bad input; anything else failed to write.
+    return error.domain == "jpeg" || error.domain == "image" ? dataErrorStatus : 1;
 }
 
 // The crop at the photo's own scale, band by band, with a progress line on a terminal.

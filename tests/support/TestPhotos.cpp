@@ -3,8 +3,23 @@
 #include "kit/graphics/ImageCodec.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 namespace testing_support {
+
+kit::Bytes turboJpeg(const kit::Bytes& pixels, int width, int height, int pixelFormat, int subsampling,
+                     int quality, int flags) {
+    tjhandle handle = tjInitCompress();
+    unsigned char* output = nullptr;
+    unsigned long size = 0;
+    int result = tjCompress2(handle, pixels.data(), width, 0, height, pixelFormat, &output, &size,
+                             subsampling, quality, flags);
+    EXPECT_EQ(result, 0) << tjGetErrorStr2(handle);
+    kit::Bytes jpeg(output, output + size);
+    tjFree(output);
+    tjDestroy(handle);
+    return jpeg;
+}
 
 kit::ImagePtr makeImage(int width, int height, const std::function<std::uint32_t(int x, int y)>& rgbAt) {
     kit::Bytes pixels(std::size_t(width) * std::size_t(height) * 4);

@@ -23,6 +23,11 @@ kit::ImagePtr makeSolidImage(int width, int height, std::uint32_t rgb);
 kit::Bytes writeJpeg(const std::string& path, const kit::ImagePtr& image);
 kit::Bytes writePng(const std::string& path, const kit::ImagePtr& image);
 
+/// Encodes pixels of a TurboJPEG pixel format with its subsampling, quality (1 to 100) and flags, for
+/// JPEGs the application never writes itself (greyscale, CMYK, 4:4:4, progressive).
+kit::Bytes turboJpeg(const kit::Bytes& pixels, int width, int height, int pixelFormat, int subsampling,
+                     int quality, int flags = 0);
+
 /// A small JPEG whose header claims width x height: decoding it whole would take that much memory.
 kit::Bytes jpegClaimingSize(int width, int height);
 

@@ -2,6 +2,7 @@
 
 #include "tests/kit/graphics/ExifBuilder.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestPhotos.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,7 @@ using kit::Bytes;
 using kit::ImageFormat;
 using kit::ImagePtr;
 using kit::Size;
+using testing_support::turboJpeg;
 
 namespace {
 
@@ -106,19 +108,6 @@ Bytes withJpegDimensions(Bytes jpeg, int width, int height) {
 }
 
 // Compresses directly through TurboJPEG, for files encodeJpeg never writes.
-Bytes turboJpeg(const Bytes& pixels, int width, int height, int pixelFormat, int subsampling, int quality) {
-    tjhandle handle = tjInitCompress();
-    unsigned char* output = nullptr;
-    unsigned long size = 0;
-    int result = tjCompress2(handle, pixels.data(), width, 0, height, pixelFormat, &output, &size,
-                             subsampling, quality, 0);
-    EXPECT_EQ(result, 0) << tjGetErrorStr2(handle);
-    Bytes jpeg(output, output + size);
-    tjFree(output);
-    tjDestroy(handle);
-    return jpeg;
-}
-
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
     std::uint32_t crc = 0xFFFFFFFF;
     for (std::size_t i = 0; i < size; ++i) {
