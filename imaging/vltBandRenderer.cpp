@@ -30,19 +30,18 @@ kit::Result<vltBandRenderer::Source> vltBandRenderer::readSource(int band, const
     return Source{kit::Image::create(m_width, bottom - top, std::move(pixels)), top};
 }
 
-kit::Result<void> vltBandRenderer::renderBand(int band, const Source& source, const RowWriter& write) const {
+kit::Result<void> vltBandRenderer::renderBand(int band, const Source& source, Buffers& buffers,
+                                              const RowWriter& write) const {
     const int first = band * m_bandRows;
     const int rows = std::min(m_bandRows, m_height - first);
     const std::size_t pixelCount = std::size_t(rows) * std::size_t(m_width);
     std::optional<vltHighLowSplit> split;
     if (m_pass.needsSplit())
         split.emplace(source.rows, source.top, m_height, first, rows);
-    auto working = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount * 4);
     m_pass.processHiLo(source.rows->pixels() + std::size_t(first - source.top) * source.rows->stride(),
-                       split ? &*split : nullptr, working.get(), pixelCount);
-    auto output = std::make_unique_for_overwrite<std::uint8_t[]>(pixelCount * 4);
-    m_pass.convert(working.get(), output.get(), pixelCount);
-    return write(output.get(), rows);
+                       split ? &*split : nullptr, buffers.working.get(), pixelCount);
+    m_pass.convert(buffers.working.get(), buffers.output.get(), pixelCount);
+    return write(buffers.output.get(), rows);
 }
 
 kit::Result<void> vltBandRenderer::render(const RowReader& read, const RowWriter& write,
@@ -52,6 +51,10 @@ kit::Result<void> vltBandRenderer::render(const RowReader& read, const RowWriter
         return {};
     // The reader runs only on this queue, one band ahead; each band's source is an immutable image
     // handed over once its task has finished.
+    // Every band fits the first one's buffers; reusing them spares the system a fresh mapping a band.
+    const std::size_t bandWords = std::size_t(m_bandRows) * std::size_t(m_width) * 4;
+    Buffers buffers{std::make_unique_for_overwrite<std::uint16_t[]>(bandWords),
+                    std::make_unique_for_overwrite<std::uint8_t[]>(bandWords)};
     kit::WorkQueue reader;
     std::optional<kit::Result<Source>> next;
     reader.submitAndWait([&] { next = readSource(0, {}, read); });
@@ -61,7 +64,7 @@ kit::Result<void> vltBandRenderer::render(const RowReader& read, const RowWriter
         const Source source = next->value();
         if (band + 1 < count)
             reader.submit([&, band, source] { next = readSource(band + 1, source, read); });
-        auto written = renderBand(band, source, write);
+        auto written = renderBand(band, source, buffers, write);
         // Wait for the read in flight before leaving or touching what it writes.
         reader.submitAndWait([] {});
         if (!written)

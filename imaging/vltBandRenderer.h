@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 /// Renders a photo through one set of values a band of rows at a time, so that memory follows the size
 /// of a band rather than the photo's. Each band's split is made from the band and the halo rows around
@@ -42,8 +43,15 @@ private:
         int top = 0;
     };
 
+    /// The working image and the finished rows of a band.
+    struct Buffers {
+        std::unique_ptr<std::uint16_t[]> working;
+        std::unique_ptr<std::uint8_t[]> output;
+    };
+
     kit::Result<Source> readSource(int band, const Source& previous, const RowReader& read) const;
-    kit::Result<void> renderBand(int band, const Source& source, const RowWriter& write) const;
+    kit::Result<void> renderBand(int band, const Source& source, Buffers& buffers,
+                                 const RowWriter& write) const;
 
     vltFilterPass m_pass;
     int m_width = 0;

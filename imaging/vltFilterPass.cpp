@@ -2,6 +2,7 @@
 
 #include "imaging/vltHiLoFilter.h"
 #include "imaging/vltHighLowSplit.h"
+#include "imaging/vltInTwoHalves.h"
 #include "imaging/vltRGBFilter.h"
 
 #include <algorithm>
@@ -41,10 +42,16 @@ vltFilterPass::vltFilterPass(vltFilterSettings settings)
 
 void vltFilterPass::processHiLo(const std::uint8_t* source, const vltHighLowSplit* split,
                                 std::uint16_t* working, std::size_t pixelCount) const {
-    const std::size_t words = pixelCount * 4;
+    vltInTwoHalves(pixelCount, vltMinimumPixelsInTwoHalves, [&](std::size_t first, std::size_t count) {
+        processHiLoRun(source, split, working, first * 4, count * 4);
+    });
+}
+
+void vltFilterPass::processHiLoRun(const std::uint8_t* source, const vltHighLowSplit* split,
+                                   std::uint16_t* working, std::size_t firstWord, std::size_t words) const {
     // Focus writes every pixel itself; otherwise the working image starts as the source in 8.8.
     if (m_focusIsDefault) {
-        for (std::size_t i = 0; i < words; i += 4) {
+        for (std::size_t i = firstWord; i < firstWord + words; i += 4) {
             working[i] = std::uint16_t(source[i] << 8);
             working[i + 1] = std::uint16_t(source[i + 1] << 8);
             working[i + 2] = std::uint16_t(source[i + 2] << 8);
@@ -56,8 +63,8 @@ void vltFilterPass::processHiLo(const std::uint8_t* source, const vltHighLowSpli
     // before: the split need not keep a high pass as large as the photo.
     constexpr std::size_t blockWords = 16384;
     std::vector<std::int32_t> high(std::min(blockWords, words));
-    for (std::size_t start = 0; start < words; start += blockWords) {
-        const std::size_t count = std::min(blockWords, words - start);
+    for (std::size_t start = firstWord; start < firstWord + words; start += blockWords) {
+        const std::size_t count = std::min(blockWords, firstWord + words - start);
         split->highPass(start, count, high.data());
         for (const auto& filter : m_hiLoFilters)
             filter->processData(working + start, count / 4, high.data(), split->low() + start, m_settings);
@@ -66,7 +73,12 @@ void vltFilterPass::processHiLo(const std::uint8_t* source, const vltHighLowSpli
 
 void vltFilterPass::convert(const std::uint16_t* working, std::uint8_t* output,
                             std::size_t pixelCount) const {
-    const std::size_t words = pixelCount * 4;
+    vltInTwoHalves(pixelCount, vltMinimumPixelsInTwoHalves, [&](std::size_t first, std::size_t count) {
+        convertRun(working + first * 4, output + first * 4, count * 4);
+    });
+}
+
+void vltFilterPass::convertRun(const std::uint16_t* working, std::uint8_t* output, std::size_t words) const {
     if (m_lookup) {
         const auto& [reds, greens, blues] = m_byteTables;
         for (std::size_t i = 0; i < words; i += 4) {

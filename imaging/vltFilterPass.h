@@ -15,7 +15,8 @@ class vltHighLowSplit;
 
 /// The pixel work of a render pass with one set of values, over any run of whole pixels: the pipeline
 /// runs it over a whole photo, the band renderer a band at a time. Every pixel's result depends only on
-/// that pixel and its split, so the parts come out as the whole would.
+/// that pixel and its split, so the parts come out as the whole would; each run is shared between two
+/// threads the same way.
 class vltFilterPass {
 public:
     explicit vltFilterPass(vltFilterSettings settings);
@@ -33,6 +34,10 @@ public:
     void convert(const std::uint16_t* working, std::uint8_t* output, std::size_t pixelCount) const;
 
 private:
+    void processHiLoRun(const std::uint8_t* source, const vltHighLowSplit* split, std::uint16_t* working,
+                        std::size_t firstWord, std::size_t words) const;
+    void convertRun(const std::uint16_t* working, std::uint8_t* output, std::size_t words) const;
+
     vltFilterSettings m_settings;
     bool m_focusIsDefault = true;
     std::vector<std::shared_ptr<vltHiLoFilter>> m_hiLoFilters;

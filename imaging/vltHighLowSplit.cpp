@@ -1,6 +1,7 @@
 #include "imaging/vltHighLowSplit.h"
 
 #include "imaging/vltGaussianKernel.h"
+#include "imaging/vltInTwoHalves.h"
 
 #include <algorithm>
 #include <cassert>
@@ -96,6 +97,32 @@ const Blur& splitBlur() {
     return blur;
 }
 
+/// Rows firstRow to firstRow + rowCount - 1 of the low pass of a photo photoHeight rows high, from a band
+/// of it whose first row is row bandTop and that holds the rows the blur reaches.
+void lowPassRows(const std::uint8_t* band, int bandTop, int width, int photoHeight, int firstRow,
+                 int rowCount, std::uint16_t* out) {
+    const Blur& blur = splitBlur();
+    const std::size_t words = std::size_t(width) * wordsPerPixel;
+    // The horizontal pass lives in a ring of the few rows the vertical pass reaches, not in a whole
+    // temporary image: at export sizes that would be hundreds of megabytes.
+    const int ringRows = 2 * blur.reach + 1;
+    std::vector<std::uint16_t> ring(std::size_t(ringRows) * words);
+    std::vector<std::uint16_t> padded(words + std::size_t(2 * blur.reach) * wordsPerPixel);
+    const auto horizontalRow = [&](int r) { return ring.data() + std::size_t(r % ringRows) * words; };
+    const auto clampedRow = [&](int r) { return horizontalRow(std::clamp(r, 0, photoHeight - 1)); };
+
+    const int bottom = std::min(photoHeight, firstRow + rowCount + blur.reach);
+    int nextRow = std::max(0, firstRow - blur.reach);
+    for (int y = firstRow; y < firstRow + rowCount; ++y) {
+        for (const int last = std::min(bottom - 1, y + blur.reach); nextRow <= last; ++nextRow)
+            blurRow(blur, band + std::size_t(nextRow - bandTop) * words, width, padded.data(),
+                    horizontalRow(nextRow));
+        std::uint16_t* low = out + std::size_t(y - firstRow) * words;
+        blurColumn(blur, clampedRow, y, words, low);
+        finishRow(words, low);
+    }
+}
+
 } // namespace
 
 vltHighLowSplit::vltHighLowSplit(kit::ImagePtr image)
@@ -106,31 +133,16 @@ vltHighLowSplit::vltHighLowSplit(kit::ImagePtr band, int bandTop, int photoHeigh
       m_width(m_source->width()), m_height(rowCount) {
     if (pixelCount() == 0)
         return;
-    const Blur& blur = splitBlur();
-    const int top = std::max(0, firstRow - blur.reach);
-    const int bottom = std::min(photoHeight, firstRow + rowCount + blur.reach);
-    assert(top >= bandTop && bottom <= bandTop + m_source->height());
-    const std::uint8_t* bandPixels = m_source->pixels();
-    const std::size_t words = std::size_t(m_width) * wordsPerPixel;
     m_low = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount() * wordsPerPixel);
-
-    // The horizontal pass lives in a ring of the few rows the vertical pass reaches, not in a whole
-    // temporary image: at export sizes that would be hundreds of megabytes.
-    const int ringRows = 2 * blur.reach + 1;
-    std::vector<std::uint16_t> ring(std::size_t(ringRows) * words);
-    std::vector<std::uint16_t> padded(words + std::size_t(2 * blur.reach) * wordsPerPixel);
-    const auto horizontalRow = [&](int r) { return ring.data() + std::size_t(r % ringRows) * words; };
-    const auto clampedRow = [&](int r) { return horizontalRow(std::clamp(r, 0, photoHeight - 1)); };
-
-    int nextRow = top;
-    for (int y = firstRow; y < firstRow + rowCount; ++y) {
-        for (const int last = std::min(bottom - 1, y + blur.reach); nextRow <= last; ++nextRow)
-            blurRow(blur, bandPixels + std::size_t(nextRow - bandTop) * words, m_width, padded.data(),
-                    horizontalRow(nextRow));
-        std::uint16_t* low = m_low.get() + std::size_t(y - firstRow) * words;
-        blurColumn(blur, clampedRow, y, words, low);
-        finishRow(words, low);
-    }
+    const int reach = splitBlur().reach;
+    assert(std::max(0, firstRow - reach) >= bandTop &&
+           std::min(photoHeight, firstRow + rowCount + reach) <= bandTop + m_source->height());
+    const std::size_t words = std::size_t(m_width) * wordsPerPixel;
+    const std::size_t minimumRows = vltMinimumPixelsInTwoHalves / std::size_t(m_width) + 1;
+    vltInTwoHalves(std::size_t(rowCount), minimumRows, [&](std::size_t first, std::size_t count) {
+        lowPassRows(m_source->pixels(), bandTop, m_width, photoHeight, firstRow + int(first), int(count),
+                    m_low.get() + first * words);
+    });
 }
 
 int vltHighLowSplit::haloRows() {

@@ -234,8 +234,7 @@ kit::Result<void> vltItem::encodeJpegFile(const char* name, const kit::ImagePtr&
 
 kit::Size vltItem::imageSize() {
     if (!m_imageSize) {
-        auto bytes = kit::readFile(imagePath());
-        auto info = bytes ? kit::readImageInfo(bytes.value()) : kit::Result<kit::ImageInfo>(bytes.error());
+        auto info = kit::readImageInfoFile(imagePath());
         m_imageSize = info ? kit::Size{double(info.value().width), double(info.value().height)} : kit::Size{};
     }
     return *m_imageSize;

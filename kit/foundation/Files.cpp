@@ -26,7 +26,12 @@ std::string errnoMessage(int error) {
     return std::strerror(error);
 }
 
-Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+enum class Oversize { refuse, truncate };
+
+// A file longer than maxBytes is refused, or read only as far as maxBytes.
+Result<Bytes> readRegularFile(const std::string& path, std::size_t maxBytes, Oversize oversize) {
     // Non-blocking, so that a FIFO or a device at the path is refused instead of waited on.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -37,11 +42,11 @@ Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
         ::close(fd);
         return fileError("cannot read", path, error);
     }
-    if (std::size_t(info.st_size) > maxBytes) {
+    if (std::size_t(info.st_size) > maxBytes && oversize == Oversize::refuse) {
         ::close(fd);
         return makeError("file", "'" + path + "' is too large (" + std::to_string(info.st_size) + " bytes)");
     }
-    Bytes bytes(std::size_t(info.st_size));
+    Bytes bytes(std::min(std::size_t(info.st_size), maxBytes));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -59,6 +64,16 @@ Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
     ::close(fd);
     bytes.resize(filled);
     return bytes;
+}
+
+} // namespace
+
+Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
+    return readRegularFile(path, maxBytes, Oversize::refuse);
+}
+
+Result<Bytes> readFileStart(const std::string& path, std::size_t maxBytes) {
+    return readRegularFile(path, maxBytes, Oversize::truncate);
 }
 
 Result<void> writeFileAtomically(const std::string& path, const void* data, std::size_t size, mode_t mode) {

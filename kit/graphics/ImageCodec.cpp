@@ -61,6 +61,21 @@ Result<ImageInfo> readImageInfo(const Bytes& data) {
     return notAnImage();
 }
 
+Result<ImageInfo> readImageInfoFile(const std::string& path) {
+    // Headers sit at the start; only metadata as large as an embedded preview pushes one further.
+    constexpr std::size_t usualHeaderBytes = 256 * 1024;
+    auto start = readFileStart(path, usualHeaderBytes);
+    if (!start)
+        return start.error();
+    auto info = readImageInfo(start.value());
+    if (info || start.value().size() < usualHeaderBytes)
+        return info;
+    auto whole = readFile(path, largestImageFile);
+    if (!whole)
+        return whole.error();
+    return readImageInfo(whole.value());
+}
+
 Result<ImagePtr> decodeImage(const Bytes& data, Size minimumSize) {
     switch (sniffImageFormat(data.data(), data.size())) {
     case ImageFormat::jpeg:

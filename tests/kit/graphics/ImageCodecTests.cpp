@@ -478,6 +478,27 @@ TEST(ImageCodec, decodesFilesAndNamesTheFileInErrors) {
     EXPECT_FALSE(kit::decodeImageFile(folder.path() + "/missing.jpg"));
 }
 
+TEST(ImageCodec, readsTheHeaderOfAFileWhereverItLies) {
+    testing_support::TemporaryFolder folder;
+    Bytes photo = withOrientation(jpegOf(gradientImage(80, 60)), 6);
+    // Five comment segments of 64 KB put the frame header beyond the part of the file read first.
+    Bytes padded = photo;
+    for (int i = 0; i < 5; ++i) {
+        Bytes comment{0xFF, 0xFE, 0xFF, 0xFF};
+        comment.resize(comment.size() + 0xFFFF - 2, 'x');
+        padded.insert(padded.begin() + 2, comment.begin(), comment.end());
+    }
+    for (const Bytes& bytes : {photo, padded}) {
+        std::string path = folder.path() + "/photo.jpg";
+        ASSERT_TRUE(kit::writeFileAtomically(path, bytes));
+        auto info = expectOk(kit::readImageInfoFile(path));
+        EXPECT_EQ(info.width, 60) << bytes.size() << " bytes";
+        EXPECT_EQ(info.height, 80) << bytes.size() << " bytes";
+        EXPECT_EQ(info.orientation, 6) << bytes.size() << " bytes";
+    }
+    EXPECT_FALSE(kit::readImageInfoFile(folder.path() + "/missing.jpg"));
+}
+
 TEST(PngCodec, roundTripIsExact) {
     ImagePtr original = noisyImage(50, 30);
     Bytes png = expectOk(kit::encodePng(*original));
