@@ -11,14 +11,16 @@ build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELARIN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target render_benchmark velarin filter_definitions
 
-# The photos render.sh draws, at two sizes: fine detail everywhere, quality 92.
-for size in 6000x4000:24mp 12000x8000:96mp; do
-    photo="$build/photo-${size#*:}.jpg"
-    if [ ! -f "$photo" ]; then
-        echo "Drawing a ${size%:*} photo with fine detail (quality 92)..."
-        /usr/bin/convert -seed 7 -size "${size%:*}" plasma:fractal -quality 92 "$photo"
-    fi
-done
+# The photo render.sh draws, and four of it side by side: ImageMagick draws 96 megapixels only slowly,
+# from the disk cache its resource policy sends it to.
+if [ ! -f "$build/photo-24mp.jpg" ]; then
+    echo "Drawing a 6000 x 4000 photo with fine detail (quality 92)..."
+    /usr/bin/convert -seed 7 -size 6000x4000 plasma:fractal -quality 92 "$build/photo-24mp.jpg"
+fi
+if [ ! -f "$build/photo-96mp.jpg" ]; then
+    echo "Tiling it two by two into a 12000 x 8000 photo (quality 92)..."
+    vips replicate "$build/photo-24mp.jpg" "$build/photo-96mp.jpg[Q=92]" 2 2
+fi
 export VELARIN_RESOURCES="$PWD/$build/resources"
 scratch=$(mktemp -d /tmp/velarin-export-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT

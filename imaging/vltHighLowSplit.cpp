@@ -93,8 +93,9 @@ void finishRow(std::size_t words, std::uint16_t* low) {
 }
 
 const Blur& splitBlur() {
-    static const Blur blur(vltCreateGaussianKernelWithRadius(splitRadius));
-    return blur;
+    // Never destroyed: a split may still run on the rendering worker while the process exits.
+    static const Blur* const blur = new Blur(vltCreateGaussianKernelWithRadius(splitRadius));
+    return *blur;
 }
 
 /// Rows firstRow to firstRow + rowCount - 1 of the low pass of a photo photoHeight rows high, from a band
