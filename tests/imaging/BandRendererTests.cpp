@@ -1,7 +1,6 @@
 #include "imaging/vltBandRenderer.h"
 #include "tests/support/TestPhotos.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,13 +24,6 @@ vltFilterSettings everyKindOfFilter() {
         settings.setValue(value.filter, value.key, value.value);
     }
     return settings;
-}
-
-kit::ImagePtr texturedImage() {
-    return testing_support::makeImage(width, height, [](int x, int y) {
-        auto wave = [](double t) { return std::uint32_t(127.5 + 127.5 * std::sin(t)); };
-        return wave(x * 0.9 + y * 1.3) << 16 | wave(y * 0.8) << 8 | wave(x * y * 0.05);
-    });
 }
 
 /// Reads rows of the image in order, counting the rows asked for.
@@ -60,7 +52,7 @@ struct Rendered {
 Rendered render(const vltFilterSettings& settings, int bandRows, int failAtRead = -1, int failAtWrite = -1) {
     const vltBandRenderer renderer(settings, width, height, bandRows * width);
     EXPECT_EQ(renderer.bandRows(), bandRows);
-    ImageRows source{texturedImage()};
+    ImageRows source{testing_support::makeDetailedImage(width, height)};
     source.failAtCall = failAtRead;
     Rendered rendered{{}, {}, {}};
     int writes = 0;
@@ -98,7 +90,9 @@ TEST(BandRenderer, BandsOfAnyHeightGiveTheRowsOfOneBand) {
         Rendered whole = render(settings, height);
         ASSERT_TRUE(whole.result);
         ASSERT_EQ(whole.progress, std::vector<int>{1});
-        EXPECT_EQ(colours(whole.rows) == colours(texturedImage()->pixelBytes()), !filtered)
+        EXPECT_EQ(colours(whole.rows) ==
+                      colours(testing_support::makeDetailedImage(width, height)->pixelBytes()),
+                  !filtered)
             << "the filters change pixels, and only they do";
         // Bands thinner than the split's halo, as thick, thicker, and one that leaves a short last band.
         for (int bandRows : {1, 2, 3, 4, 7, 13, height - 1}) {

@@ -8,7 +8,6 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 
 using testing_support::TemporaryFolder;
@@ -19,15 +18,6 @@ namespace {
 constexpr double quality = 0.75;
 // Bands of 37 rows of a 1200-pixel photo: many bands, and a halo that straddles band edges.
 constexpr int smallBandPixels = 1200 * 37;
-
-// Fine detail everywhere, so that every neighbourhood filter changes pixels near each band edge.
-kit::ImagePtr detailedPhoto(int width, int height) {
-    return testing_support::makeImage(width, height, [](int x, int y) {
-        auto wave = [](double t) { return std::uint32_t(127.5 + 127.5 * std::sin(t)); };
-        return wave(x * 0.9 + y * 0.13) << 16 | wave(x * 0.05 * y * 0.01 + y * 0.7) << 8 |
-               wave((x ^ y) * 0.3);
-    });
-}
 
 vltItemPtr importPhoto(const TemporaryFolder& folder, const kit::ImagePtr& photo) {
     testing_support::writeJpeg(folder.path() + "/photo.jpg", photo);
@@ -103,7 +93,7 @@ TEST(FullSizeExport, BandsWriteTheBytesOfTheWholeImageRender) {
     TemporaryHome home;
     for (const auto& c : cases) {
         TemporaryFolder folder;
-        auto item = importPhoto(folder, detailedPhoto(1200, 900));
+        auto item = importPhoto(folder, testing_support::makeDetailedImage(1200, 900));
         ASSERT_TRUE(item);
         if (c.everyFilter) {
             setEveryFilter(*item);
@@ -130,7 +120,8 @@ TEST(FullSizeExport, BandsWriteTheBytesOfTheWholeImageRender) {
 TEST(FullSizeExport, APhotoStoredRotatedRendersUprightLikeTheWholeImageRender) {
     TemporaryHome home;
     TemporaryFolder folder;
-    kit::Bytes stored = testing_support::writeJpeg(folder.path() + "/photo.jpg", detailedPhoto(1200, 900));
+    kit::Bytes stored = testing_support::writeJpeg(folder.path() + "/photo.jpg",
+                                                   testing_support::makeDetailedImage(1200, 900));
     // EXIF orientation 6 (turned a quarter clockwise to be upright) after the start-of-image marker.
     const std::uint8_t exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0,    0,    'M', 'M',
                                  0,    42,   0,    0,    0,   8,   0,   1,   0x01, 0x12, 0,   3,
@@ -153,7 +144,7 @@ TEST(FullSizeExport, APhotoStoredRotatedRendersUprightLikeTheWholeImageRender) {
 TEST(FullSizeExport, DamagedPhotoDataFailsAndLeavesNoFile) {
     TemporaryHome home;
     TemporaryFolder folder;
-    auto item = importPhoto(folder, detailedPhoto(1200, 900));
+    auto item = importPhoto(folder, testing_support::makeDetailedImage(1200, 900));
     ASSERT_TRUE(item);
     setEveryFilter(*item);
     const std::string out = folder.path() + "/out.jpg";

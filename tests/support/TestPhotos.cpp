@@ -2,6 +2,7 @@
 
 #include "kit/graphics/ImageCodec.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
@@ -19,6 +20,14 @@ kit::Bytes turboJpeg(const kit::Bytes& pixels, int width, int height, int pixelF
     tjFree(output);
     tjDestroy(handle);
     return jpeg;
+}
+
+kit::ImagePtr makeDetailedImage(int width, int height) {
+    return makeImage(width, height, [](int x, int y) {
+        auto wave = [](double t) { return std::uint32_t(127.5 + 127.5 * std::sin(t)); };
+        return wave(x * 0.9 + y * 0.13) << 16 | wave(x * 0.05 * y * 0.01 + y * 0.7) << 8 |
+               wave((x ^ y) * 0.3);
+    });
 }
 
 kit::ImagePtr makeImage(int width, int height, const std::function<std::uint32_t(int x, int y)>& rgbAt) {

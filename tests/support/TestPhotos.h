@@ -13,6 +13,10 @@ namespace testing_support {
 /// probe of any rendition shows which part of the original it came from.
 kit::ImagePtr makeCoordinateImage(int width, int height, std::uint8_t blue = 64);
 
+/// Fine detail in every channel and everywhere: waves of short and changing periods, so that any
+/// difference in decoding, filtering or encoding shows.
+kit::ImagePtr makeDetailedImage(int width, int height);
+
 /// An image whose pixel at (x, y) has the colour 0xRRGGBB that rgbAt answers.
 kit::ImagePtr makeImage(int width, int height, const std::function<std::uint32_t(int x, int y)>& rgbAt);
 

@@ -6,21 +6,12 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
 using testing_support::TemporaryFolder;
 
 namespace {
-
-// Detail in every channel, so that any difference in decoding or encoding shows in the bytes.
-kit::ImagePtr texturedImage(int width, int height) {
-    return testing_support::makeImage(width, height, [](int x, int y) {
-        auto wave = [](double t) { return std::uint32_t(127.5 + 127.5 * std::sin(t)); };
-        return wave(x * 0.7 + y * 0.2) << 16 | wave(y * 0.45) << 8 | wave((x * y) * 0.01);
-    });
-}
 
 std::string written(const TemporaryFolder& folder, const kit::Bytes& jpeg) {
     std::string path = folder.path() + "/photo.jpg";
@@ -50,7 +41,7 @@ TEST(JpegScanlineReader, rowsAreThoseOfTheWholeDecodeForEveryKindOfJpeg) {
         {"inverted CMYK", TJPF_CMYK, TJSAMP_444, 90, 0},
     };
     const int width = 101, height = 77;
-    kit::ImagePtr image = texturedImage(width, height);
+    kit::ImagePtr image = testing_support::makeDetailedImage(width, height);
     TemporaryFolder folder;
     for (const auto& c : cases) {
         auto path =
@@ -78,7 +69,7 @@ TEST(JpegScanlineReader, rowsAreThoseOfTheWholeDecodeForEveryKindOfJpeg) {
 
 TEST(JpegScanlineReader, damagedFilesAreErrorsNotCrashes) {
     TemporaryFolder folder;
-    kit::ImagePtr image = texturedImage(200, 160);
+    kit::ImagePtr image = testing_support::makeDetailedImage(200, 160);
     kit::Bytes jpeg = kit::encodeJpeg(*image, 0.9).value();
     struct Case {
         const char* name;
@@ -120,7 +111,7 @@ TEST(JpegScanlineWriter, writesTheBytesOfTheWholeImageEncoder) {
     const Case cases[] = {{1, 1, 0.75}, {37, 23, 0.75}, {160, 120, 0.5}, {161, 121, 0.97}};
     TemporaryFolder folder;
     for (const auto& c : cases) {
-        kit::ImagePtr image = texturedImage(c.width, c.height);
+        kit::ImagePtr image = testing_support::makeDetailedImage(c.width, c.height);
         const std::string path = folder.path() + "/out.jpg";
         {
             auto file = kit::AtomicFile::create(path).value();
