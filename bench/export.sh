@@ -83,8 +83,7 @@ def compare(photo, full, runs, timeout):
     medians = {}
     for who, measured in results.items():
         good = [m for m in measured if m]
-        if good:
-            medians[who] = (statistics.median(m[0] for m in good), max(m[1] for m in good))
+        medians[who] = (statistics.median(m[0] for m in good), max(m[1] for m in good)) if good else None
     rows.append((label, runs, medians))
 
 load = lambda: " ".join(f"{l:.2f}" for l in os.getloadavg())
@@ -98,7 +97,11 @@ peers = ("libvips in one process", "vips command", "ImageMagick")
 print(f"{'export':24} {'runs':>4}  {'program':24} {'time s':>8} {'peak MB':>8}  {'velarin / it: time':>18} {'memory':>7}")
 for label, runs, medians in rows:
     ours = medians.get("velarin")
-    for who, (wall, peak) in medians.items():
+    for who, measured in medians.items():
+        if not measured:
+            print(f"{label:24} {runs:>4}  {who:24} {'failed (see above)':>17}")
+            continue
+        wall, peak = measured
         ratio = (f"{ours[0] / wall:18.2f} {ours[1] / peak:7.2f}" if ours and who != "velarin" else "")
         print(f"{label:24} {runs:>4}  {who:24} {wall:8.3f} {peak:8.1f}  {ratio}")
 full = {label: medians.get("velarin") for label, _, medians in rows if "full" in label}

@@ -1,5 +1,6 @@
 #include "kit/graphics/ImageCodec.h"
 
+#include "kit/foundation/Files.h"
 #include "kit/graphics/JpegCodec.h"
 #include "kit/graphics/PngCodec.h"
 
@@ -89,10 +90,15 @@ Result<ImagePtr> decodeImage(const Bytes& data, Size minimumSize) {
 }
 
 Result<ImagePtr> decodeImageFile(const std::string& path, Size minimumSize) {
-    auto data = readFile(path, largestImageFile);
+    auto start = readFileStart(path, sizeof(pngSignature));
+    if (!start)
+        return start.error();
+    // A JPEG is decoded as it is read: the file is never held whole beside its pixels.
+    const bool jpeg = sniffImageFormat(start.value().data(), start.value().size()) == ImageFormat::jpeg;
+    auto data = jpeg ? Result<Bytes>(Bytes()) : readFile(path, largestImageFile);
     if (!data)
         return data.error();
-    auto image = decodeImage(data.value(), minimumSize);
+    auto image = jpeg ? decodeJpegFile(path, minimumSize) : decodeImage(data.value(), minimumSize);
     if (!image)
         return makeError(image.error().domain, "'" + path + "': " + image.error().message);
     return image;

@@ -1,6 +1,7 @@
 #include "kit/graphics/JpegCodec.h"
 
 #include "kit/graphics/Exif.h"
+#include "kit/graphics/JpegScanlineReader.h"
 #include "kit/graphics/Orientation.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ struct BufferDeleter {
 
 constexpr int largestJpegSide = 65500;
 
-// The scales libjpeg-turbo decodes fastest, smallest first.
-constexpr tjscalingfactor dctScales[] = {{1, 8}, {1, 4}, {1, 2}, {1, 1}};
+// The scales libjpeg-turbo decodes fastest, smallest first, as denominators of 1/n.
+constexpr int dctScaleDenominators[] = {8, 4, 2, 1};
 
 struct JpegHeader {
     int width = 0;
@@ -48,20 +49,6 @@ Result<JpegHeader> readHeader(tjhandle handle, const Bytes& data) {
         return hasPixels.error();
     header.orientation = jpegExifOrientation(data.data(), data.size());
     return header;
-}
-
-tjscalingfactor chooseScale(const JpegHeader& header, Size minimumSize) {
-    if (!(minimumSize.width > 0) && !(minimumSize.height > 0))
-        return dctScales[std::size(dctScales) - 1];
-    bool swapped = orientationSwapsAxes(header.orientation);
-    for (tjscalingfactor scale : dctScales) {
-        int width = TJSCALED(header.width, scale), height = TJSCALED(header.height, scale);
-        if (swapped)
-            std::swap(width, height);
-        if (width >= minimumSize.width && height >= minimumSize.height)
-            return scale;
-    }
-    return dctScales[std::size(dctScales) - 1];
 }
 
 bool isCmyk(int colorspace) {
@@ -95,7 +82,8 @@ Result<ImagePtr> decodeJpeg(const Bytes& data, Size minimumSize) {
     if (auto allowed = checkImageSize(header.width, header.height); !allowed)
         return allowed.error();
 
-    tjscalingfactor scale = chooseScale(header, minimumSize);
+    const tjscalingfactor scale{
+        1, jpegScaleDenominator(header.width, header.height, header.orientation, minimumSize)};
     int width = TJSCALED(header.width, scale), height = TJSCALED(header.height, scale);
     bool cmyk = isCmyk(header.colorspace);
     Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
@@ -108,6 +96,30 @@ Result<ImagePtr> decodeJpeg(const Bytes& data, Size minimumSize) {
     if (cmyk)
         convertInvertedCmykToRgbx(pixels.data(), pixels.size());
     return uprightImage(Image::create(width, height, std::move(pixels)), header.orientation);
+}
+
+Result<ImagePtr> decodeJpegFile(const std::string& path, Size minimumSize) {
+    auto reader = KIT_TRY(JpegScanlineReader::open(path, minimumSize));
+    const int width = reader->width(), height = reader->height();
+    Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
+    KIT_TRY(reader->readRows(pixels.data(), height));
+    return uprightImage(Image::create(width, height, std::move(pixels)), reader->orientation());
+}
+
+int jpegScaleDenominator(int width, int height, int orientation, Size minimumSize) {
+    if (!(minimumSize.width > 0) && !(minimumSize.height > 0))
+        return 1;
+    const bool swapped = orientationSwapsAxes(orientation);
+    for (int denominator : dctScaleDenominators) {
+        // libjpeg rounds a scaled size up.
+        int scaledWidth = (width + denominator - 1) / denominator,
+            scaledHeight = (height + denominator - 1) / denominator;
+        if (swapped)
+            std::swap(scaledWidth, scaledHeight);
+        if (scaledWidth >= minimumSize.width && scaledHeight >= minimumSize.height)
+            return denominator;
+    }
+    return 1;
 }
 
 void convertInvertedCmykToRgbx(std::uint8_t* pixels, std::size_t size) {

@@ -77,15 +77,19 @@ struct JpegScanlineReader::Decoder {
         return {};
     }
 
-    Result<void> startDecompress() {
+    Result<void> startDecompress(Size minimumSize) {
         KIT_JPEG_GUARD(error, "truncated or corrupt JPEG data");
+        info.scale_num = 1;
+        info.scale_denom = unsigned(
+            jpegScaleDenominator(int(info.image_width), int(info.image_height), orientation, minimumSize));
         info.out_color_space = isCmyk(info.jpeg_color_space) ? JCS_CMYK : JCS_EXT_RGBX;
         jpeg_start_decompress(&info);
         return {};
     }
 };
 
-Result<std::unique_ptr<JpegScanlineReader>> JpegScanlineReader::open(const std::string& path) {
+Result<std::unique_ptr<JpegScanlineReader>> JpegScanlineReader::open(const std::string& path,
+                                                                     Size minimumSize) {
     auto decoder = std::make_unique<Decoder>();
     decoder->file = std::fopen(path.c_str(), "rbe");
     if (!decoder->file)
@@ -93,7 +97,7 @@ Result<std::unique_ptr<JpegScanlineReader>> JpegScanlineReader::open(const std::
     KIT_TRY(decoder->start());
     KIT_TRY(checkImageHasPixels(decoder->info.image_width, decoder->info.image_height));
     KIT_TRY(checkImageSize(decoder->info.image_width, decoder->info.image_height));
-    KIT_TRY(decoder->startDecompress());
+    KIT_TRY(decoder->startDecompress(minimumSize));
     return std::unique_ptr<JpegScanlineReader>(new JpegScanlineReader(std::move(decoder)));
 }
 

@@ -42,28 +42,36 @@ TEST(JpegScanlineReader, rowsAreThoseOfTheWholeDecodeForEveryKindOfJpeg) {
     };
     const int width = 101, height = 77;
     kit::ImagePtr image = testing_support::makeDetailedImage(width, height);
+    // No minimum (full size), then minimums that only 1/2, 1/4 and 1/8 of the size still cover.
+    const kit::Size minimums[] = {{}, {50, 30}, {26, 19}, {13, 10}};
     TemporaryFolder folder;
     for (const auto& c : cases) {
-        auto path =
-            written(folder, testing_support::turboJpeg(image->pixelBytes(), width, height, c.pixelFormat,
-                                                       c.subsampling, c.quality, c.flags));
-        auto whole = kit::decodeImageFile(path);
-        ASSERT_TRUE(whole) << c.name;
-        auto reader = kit::JpegScanlineReader::open(path);
-        ASSERT_TRUE(reader) << c.name << ": " << reader.error().describe();
-        EXPECT_EQ(reader.value()->width(), width);
-        EXPECT_EQ(reader.value()->height(), height);
-        // Skipping lands mid-way through a block row of the subsampled colours; reads straddle them too.
-        ASSERT_TRUE(reader.value()->skipRows(19)) << c.name;
-        for (int first = 19; first < height;) {
-            const int count = std::min(13, height - first);
-            kit::Bytes rows(std::size_t(count) * width * 4);
-            ASSERT_TRUE(reader.value()->readRows(rows.data(), count)) << c.name << " at row " << first;
-            EXPECT_TRUE(rows == rowsOf(*whole.value(), first, count)) << c.name << " at row " << first;
-            first += count;
+        kit::Bytes jpeg = testing_support::turboJpeg(image->pixelBytes(), width, height, c.pixelFormat,
+                                                     c.subsampling, c.quality, c.flags);
+        auto path = written(folder, jpeg);
+        for (kit::Size minimum : minimums) {
+            // TurboJPEG decoding the bytes in one call is the reference.
+            auto whole = kit::decodeImage(jpeg, minimum);
+            ASSERT_TRUE(whole) << c.name;
+            const int rowsHigh = whole.value()->height(), rowBytes = whole.value()->width() * 4;
+            auto reader = kit::JpegScanlineReader::open(path, minimum);
+            ASSERT_TRUE(reader) << c.name << ": " << reader.error().describe();
+            EXPECT_EQ(reader.value()->width(), whole.value()->width()) << c.name << " at " << minimum.width;
+            ASSERT_EQ(reader.value()->height(), rowsHigh) << c.name << " at " << minimum.width;
+            // Skipping lands mid-way through a block row of the subsampled colours; reads straddle them.
+            const int skipped = rowsHigh / 4;
+            ASSERT_TRUE(reader.value()->skipRows(skipped)) << c.name;
+            for (int first = skipped; first < rowsHigh;) {
+                const int count = std::min(7, rowsHigh - first);
+                kit::Bytes rows(std::size_t(count) * std::size_t(rowBytes));
+                ASSERT_TRUE(reader.value()->readRows(rows.data(), count)) << c.name << " at row " << first;
+                EXPECT_TRUE(rows == rowsOf(*whole.value(), first, count))
+                    << c.name << " at " << minimum.width << ", row " << first;
+                first += count;
+            }
+            kit::Bytes beyond(static_cast<std::size_t>(rowBytes));
+            EXPECT_FALSE(reader.value()->readRows(beyond.data(), 1)) << c.name;
         }
-        kit::Bytes beyond(std::size_t(width) * 4);
-        EXPECT_FALSE(reader.value()->readRows(beyond.data(), 1)) << c.name;
     }
 }
 
