@@ -6,6 +6,7 @@
 //
 //   render_benchmark PHOTO.jpg [benchmark options]              times the passes
 //   render_benchmark --vips-export PHOTO.jpg OUT.jpg [--full]   one export with libvips
+//   render_benchmark --tone-table TABLE.pgm                       the export's tones, for the vips command
 
 #include "imaging/vlPreset.h"
 #include "imaging/vlPresetCurvesValue.h"
@@ -224,7 +225,21 @@ void exportWithVips(const char* photo, const char* out, bool fullSize) {
 
 } // namespace
 
+/// The tone table as a 256 x 1 greyscale PGM, which `vips maplut` reads as its table.
+void writeToneTable(const char* path) {
+    auto table = exportToneTable();
+    std::string header = "P5\n256 1\n255\n";
+    kit::Bytes pgm(header.begin(), header.end());
+    pgm.insert(pgm.end(), table.begin(), table.end());
+    if (!kit::writeFileAtomically(path, pgm))
+        fail(std::string("cannot write ") + path);
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--tone-table") {
+        writeToneTable(argv[2]);
+        return 0;
+    }
     if (argc >= 4 && std::string(argv[1]) == "--vips-export") {
         if (VIPS_INIT(argv[0]))
             vips_error_exit("init");

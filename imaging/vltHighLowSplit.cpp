@@ -1,8 +1,10 @@
 #include "imaging/vltHighLowSplit.h"
 
 #include "imaging/vltGaussianKernel.h"
+#include "imaging/vltInTwoHalves.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -90,40 +92,66 @@ void finishRow(std::size_t words, std::uint16_t* low) {
         low[j] = lowFourthWord;
 }
 
-} // namespace
+const Blur& splitBlur() {
+    // Never destroyed: a split may still run on the rendering worker while the process exits.
+    static const Blur* const blur = new Blur(vltCreateGaussianKernelWithRadius(splitRadius));
+    return *blur;
+}
 
-vltHighLowSplit::vltHighLowSplit(kit::ImagePtr source)
-    : m_source(std::move(source)), m_width(m_source->width()), m_height(m_source->height()) {
-    if (pixelCount() == 0)
-        return;
-    const kit::Image& image = *m_source;
-    const int width = m_width;
-    const int height = m_height;
+/// Rows firstRow to firstRow + rowCount - 1 of the low pass of a photo photoHeight rows high, from a band
+/// of it whose first row is row bandTop and that holds the rows the blur reaches.
+void lowPassRows(const std::uint8_t* band, int bandTop, int width, int photoHeight, int firstRow,
+                 int rowCount, std::uint16_t* out) {
+    const Blur& blur = splitBlur();
     const std::size_t words = std::size_t(width) * wordsPerPixel;
-    m_low = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount() * wordsPerPixel);
-
-    const Blur blur(vltCreateGaussianKernelWithRadius(splitRadius));
     // The horizontal pass lives in a ring of the few rows the vertical pass reaches, not in a whole
     // temporary image: at export sizes that would be hundreds of megabytes.
     const int ringRows = 2 * blur.reach + 1;
     std::vector<std::uint16_t> ring(std::size_t(ringRows) * words);
     std::vector<std::uint16_t> padded(words + std::size_t(2 * blur.reach) * wordsPerPixel);
     const auto horizontalRow = [&](int r) { return ring.data() + std::size_t(r % ringRows) * words; };
-    const auto clampedRow = [&](int r) { return horizontalRow(std::clamp(r, 0, height - 1)); };
+    const auto clampedRow = [&](int r) { return horizontalRow(std::clamp(r, 0, photoHeight - 1)); };
 
-    int nextRow = 0;
-    for (int y = 0; y < height; ++y) {
-        for (const int last = std::min(height - 1, y + blur.reach); nextRow <= last; ++nextRow)
-            blurRow(blur, image.pixels() + std::size_t(nextRow) * words, width, padded.data(),
+    const int bottom = std::min(photoHeight, firstRow + rowCount + blur.reach);
+    int nextRow = std::max(0, firstRow - blur.reach);
+    for (int y = firstRow; y < firstRow + rowCount; ++y) {
+        for (const int last = std::min(bottom - 1, y + blur.reach); nextRow <= last; ++nextRow)
+            blurRow(blur, band + std::size_t(nextRow - bandTop) * words, width, padded.data(),
                     horizontalRow(nextRow));
-        std::uint16_t* low = m_low.get() + std::size_t(y) * words;
+        std::uint16_t* low = out + std::size_t(y - firstRow) * words;
         blurColumn(blur, clampedRow, y, words, low);
         finishRow(words, low);
     }
 }
 
+} // namespace
+
+vltHighLowSplit::vltHighLowSplit(kit::ImagePtr image)
+    : vltHighLowSplit(image, 0, image->height(), 0, image->height()) {}
+
+vltHighLowSplit::vltHighLowSplit(kit::ImagePtr band, int bandTop, int photoHeight, int firstRow, int rowCount)
+    : m_source(std::move(band)), m_sourceOffset(std::size_t(firstRow - bandTop) * m_source->stride()),
+      m_width(m_source->width()), m_height(rowCount) {
+    if (pixelCount() == 0)
+        return;
+    m_low = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount() * wordsPerPixel);
+    const int reach = splitBlur().reach;
+    assert(std::max(0, firstRow - reach) >= bandTop &&
+           std::min(photoHeight, firstRow + rowCount + reach) <= bandTop + m_source->height());
+    const std::size_t words = std::size_t(m_width) * wordsPerPixel;
+    const std::size_t minimumRows = vltMinimumPixelsInTwoHalves / std::size_t(m_width) + 1;
+    vltInTwoHalves(std::size_t(rowCount), minimumRows, [&](std::size_t first, std::size_t count) {
+        lowPassRows(m_source->pixels(), bandTop, m_width, photoHeight, firstRow + int(first), int(count),
+                    m_low.get() + first * words);
+    });
+}
+
+int vltHighLowSplit::haloRows() {
+    return splitBlur().reach;
+}
+
 void vltHighLowSplit::highPass(std::size_t first, std::size_t count, std::int32_t* __restrict out) const {
-    const std::uint8_t* __restrict source = m_source->pixels() + first;
+    const std::uint8_t* __restrict source = m_source->pixels() + m_sourceOffset + first;
     const std::uint16_t* __restrict low = m_low.get() + first;
     for (std::size_t j = 0; j < count; ++j)
         out[j] = std::int32_t(source[j]) * 256 - low[j];

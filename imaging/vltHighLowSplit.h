@@ -17,6 +17,12 @@ public:
     /// The split of an 8-bit RGBX image, which it keeps; pixels beyond the edges count as the nearest
     /// edge pixel.
     explicit vltHighLowSplit(kit::ImagePtr image);
+    /// The split of rows firstRow to firstRow + rowCount - 1 of a photo photoHeight rows high, made from
+    /// a band of it that starts at row bandTop and holds those rows and haloRows() more on either side
+    /// (as far as the photo goes). Its rows are those of the whole photo's split, word for word.
+    vltHighLowSplit(kit::ImagePtr band, int bandTop, int photoHeight, int firstRow, int rowCount);
+    /// How many rows above and below a row its split reads.
+    static int haloRows();
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -29,6 +35,8 @@ public:
 
 private:
     kit::ImagePtr m_source;
+    // Where the split's first row starts in the source.
+    std::size_t m_sourceOffset = 0;
     int m_width = 0;
     int m_height = 0;
     // Every word is written by the split, so the buffer is not zeroed first.

@@ -2,6 +2,7 @@
 
 #include "imaging/vlContext.h"
 #include "imaging/vltContextImage.h"
+#include "imaging/vltFilterPass.h"
 #include "imaging/vltHiLoFilter.h"
 #include "imaging/vltHighLowSplit.h"
 #include "imaging/vltRGBFilter.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-const char* const focusFilterName = "Focus";
-
 // The keys of a filter's values, as its definition lists them.
 std::vector<std::string> valueKeysOf(const vltFilter& filter) {
     std::vector<std::string> keys;
@@ -26,14 +25,6 @@ std::vector<std::string> valueKeysOf(const vltFilter& filter) {
         if (const kit::PlistValue* key = value.find("key"); key && key->asString())
             keys.push_back(*key->asString());
     return keys;
-}
-
-// Entry i of a byte table is the nearest whole level (half away from zero) of 255 x table[i].
-std::array<std::uint8_t, 256> byteTable(const std::array<float, 256>& levels) {
-    std::array<std::uint8_t, 256> bytes{};
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        bytes[i] = std::uint8_t(std::clamp(std::lround(255.0f * levels[i]), 0L, 255L));
-    return bytes;
 }
 
 } // namespace
@@ -128,8 +119,9 @@ kit::ImagePtr vltPipeline::forcedProcessedImage() {
 kit::ImagePtr vltPipeline::process(const vltFilterSettings& settings) {
     if (!m_source)
         return nullptr;
-    processHiLoIfNeeded(settings);
-    convertIfNeeded(settings);
+    const vltFilterPass pass(settings);
+    processHiLoIfNeeded(settings, pass);
+    convertIfNeeded(pass);
     return m_currentImage;
 }
 
@@ -147,7 +139,7 @@ bool vltPipeline::hiLoValuesChanged(const vltFilterSettings& settings) const {
     return false;
 }
 
-void vltPipeline::processHiLoIfNeeded(const vltFilterSettings& settings) {
+void vltPipeline::processHiLoIfNeeded(const vltFilterSettings& settings, const vltFilterPass& pass) {
     if (m_hilo && !hiLoValuesChanged(settings))
         return;
     m_hiLoSettings = settings;
@@ -156,74 +148,20 @@ void vltPipeline::processHiLoIfNeeded(const vltFilterSettings& settings) {
     // The working image keeps its 8.8 levels; the conversion reads their high bytes.
     if (!m_hilo)
         m_hilo = vlContext::sixteenBitContextWithSize(m_source->size());
-    std::size_t pixelCount = std::size_t(m_hilo->width()) * std::size_t(m_hilo->height());
-    std::uint16_t* working = m_hilo->data16();
-
-    // Focus writes every pixel itself; otherwise the working image starts as the source in 8.8.
-    if (settings.isDefault(focusFilterName)) {
-        const std::uint8_t* source = m_source->pixels();
-        for (std::size_t i = 0; i < pixelCount * 4; i += 4) {
-            working[i] = std::uint16_t(source[i] << 8);
-            working[i + 1] = std::uint16_t(source[i + 1] << 8);
-            working[i + 2] = std::uint16_t(source[i + 2] << 8);
-        }
-    }
-    std::vector<std::shared_ptr<vltHiLoFilter>> filters;
-    for (const auto& filter : vltFilter::HiLoFilters()) {
-        if (!settings.isDefault(filter->name()))
-            filters.push_back(filter);
-    }
-    if (filters.empty())
-        return;
     // Only the HiLo filters read the split, so a render without them never makes it.
-    splitIfNeeded();
-    // The filters work word by word, so they run block by block, each block's high pass made just
-    // before: the split need not keep a high pass as large as the photo.
-    constexpr std::size_t blockWords = 16384;
-    std::vector<std::int32_t> high(std::min(blockWords, pixelCount * 4));
-    for (std::size_t start = 0; start < pixelCount * 4; start += blockWords) {
-        const std::size_t count = std::min(blockWords, pixelCount * 4 - start);
-        m_split->highPass(start, count, high.data());
-        for (const auto& filter : filters)
-            filter->processData(working + start, count / 4, high.data(), m_split->low() + start, settings);
-    }
+    if (pass.needsSplit())
+        splitIfNeeded();
+    pass.processHiLo(m_source->pixels(), m_split.get(), m_hilo->data16(),
+                     std::size_t(m_hilo->width()) * std::size_t(m_hilo->height()));
 }
 
-void vltPipeline::convertIfNeeded(const vltFilterSettings& settings) {
-    m_lookup.resetToIdentity();
-    bool needsToConvertRGB = false;
-    for (const auto& filter : vltFilter::RGBFilters()) {
-        if (!settings.isDefault(filter->name())) {
-            filter->processFloatLookup(m_lookup, settings);
-            needsToConvertRGB = true;
-        }
-    }
-    std::optional<floatLookups> wanted;
-    if (needsToConvertRGB)
-        wanted = m_lookup;
-    if (m_currentImage && wanted == m_convertedLookup)
+void vltPipeline::convertIfNeeded(const vltFilterPass& pass) {
+    if (m_currentImage && pass.lookup() == m_convertedLookup)
         return;
-
     auto buffer = vlContext::contextWithSize(m_source->size());
-    std::size_t pixelCount = std::size_t(buffer->width()) * std::size_t(buffer->height());
-    const std::uint16_t* working = m_hilo->data16();
-    std::uint8_t* output = buffer->data();
-    if (wanted) {
-        auto reds = byteTable(m_lookup.reds), greens = byteTable(m_lookup.greens),
-             blues = byteTable(m_lookup.blues);
-        for (std::size_t i = 0; i < pixelCount * 4; i += 4) {
-            output[i] = reds[working[i] >> 8];
-            output[i + 1] = greens[working[i + 1] >> 8];
-            output[i + 2] = blues[working[i + 2] >> 8];
-        }
-    } else {
-        for (std::size_t i = 0; i < pixelCount * 4; i += 4) {
-            output[i] = std::uint8_t(working[i] >> 8);
-            output[i + 1] = std::uint8_t(working[i + 1] >> 8);
-            output[i + 2] = std::uint8_t(working[i + 2] >> 8);
-        }
-    }
-    m_convertedLookup = wanted;
+    pass.convert(m_hilo->data16(), buffer->data(),
+                 std::size_t(buffer->width()) * std::size_t(buffer->height()));
+    m_convertedLookup = pass.lookup();
     m_currentImage = buffer->image();
     ++m_conversions;
 }

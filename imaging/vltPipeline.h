@@ -12,6 +12,7 @@
 #include <vector>
 
 class vlContext;
+class vltFilterPass;
 class vltHighLowSplit;
 
 /// Renders one item's photo through its non-default presets on the shared worker queue, keeping every
@@ -62,8 +63,8 @@ private:
 
     // Worker side: called only on the worker queue.
     kit::ImagePtr process(const vltFilterSettings& settings);
-    void processHiLoIfNeeded(const vltFilterSettings& settings);
-    void convertIfNeeded(const vltFilterSettings& settings);
+    void processHiLoIfNeeded(const vltFilterSettings& settings, const vltFilterPass& pass);
+    void convertIfNeeded(const vltFilterPass& pass);
     bool hiLoValuesChanged(const vltFilterSettings& settings) const;
 
     std::weak_ptr<vltEditableItem> m_item;
@@ -80,7 +81,6 @@ private:
     std::unique_ptr<vltHighLowSplit> m_split;
     std::shared_ptr<vlContext> m_hilo;
     std::optional<vltFilterSettings> m_hiLoSettings;
-    floatLookups m_lookup;
     std::optional<floatLookups> m_convertedLookup;
     kit::ImagePtr m_currentImage;
 };

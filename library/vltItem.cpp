@@ -234,8 +234,7 @@ kit::Result<void> vltItem::encodeJpegFile(const char* name, const kit::ImagePtr&
 
 kit::Size vltItem::imageSize() {
     if (!m_imageSize) {
-        auto bytes = kit::readFile(imagePath());
-        auto info = bytes ? kit::readImageInfo(bytes.value()) : kit::Result<kit::ImageInfo>(bytes.error());
+        auto info = kit::readImageInfoFile(imagePath());
         m_imageSize = info ? kit::Size{double(info.value().width), double(info.value().height)} : kit::Size{};
     }
     return *m_imageSize;
@@ -302,6 +301,37 @@ kit::ImagePtr vltItem::imageCroppedToSize(kit::Size box) {
                          kit::Rect(-px * scale, -py * scale, full.width * scale, full.height * scale));
     buffer->pop();
     return buffer->image();
+}
+
+kit::Rect vltItem::fullSizeCrop() {
+    kit::Size full = imageSize();
+    if (!hasCropRect())
+        return kit::Rect(kit::Point{}, full);
+    // Each edge to the nearest pixel boundary, keeping at least one pixel inside the photo.
+    auto edges = [](double start, double end, double length) {
+        double first = std::clamp(std::round(start * length), 0.0, std::max(0.0, length - 1));
+        double last = std::clamp(std::round(end * length), first + 1, std::max(first + 1, length));
+        return std::pair{first, last - first};
+    };
+    auto [x, width] = edges(m_crop.minX(), m_crop.maxX(), full.width);
+    auto [y, height] = edges(m_crop.minY(), m_crop.maxY(), full.height);
+    return full.width > 0 && full.height > 0 ? kit::Rect(x, y, width, height) : kit::Rect();
+}
+
+kit::ImagePtr vltItem::fullSizeCroppedImage() {
+    kit::Rect crop = fullSizeCrop();
+    auto image = decodeImageCovering({});
+    if (!image || crop.size == image->size())
+        return image;
+    if (crop.maxX() > image->width() || crop.maxY() > image->height())
+        return nullptr;
+    const std::size_t rowBytes = std::size_t(crop.size.width) * 4;
+    kit::Bytes pixels(rowBytes * std::size_t(crop.size.height));
+    for (int y = 0; y < int(crop.size.height); ++y)
+        std::copy_n(image->pixels() + std::size_t(crop.minY() + y) * image->stride() +
+                        std::size_t(crop.minX()) * 4,
+                    rowBytes, pixels.begin() + std::ptrdiff_t(std::size_t(y) * rowBytes));
+    return kit::Image::create(int(crop.size.width), int(crop.size.height), std::move(pixels));
 }
 
 kit::ImagePtr vltItem::jumboScaledImage() {

@@ -72,6 +72,11 @@ public:
     kit::ImagePtr croppedImage() override;
     /// The crop (or the whole image) fitted into the box.
     kit::ImagePtr imageCroppedToSize(kit::Size box) override;
+    /// The crop (or the whole photo) in whole pixels of the upright photo: what a full-size export
+    /// renders, at the photo's own scale. Empty when the photo cannot be read.
+    kit::Rect fullSizeCrop();
+    /// The photo decoded whole and cut to fullSizeCrop.
+    kit::ImagePtr fullSizeCroppedImage();
     /// The image fitted into 960 x 1024; a new image on every call.
     kit::ImagePtr jumboScaledImage();
     /// The crop fitted into 240 x 256 and drawn at four times that size.

@@ -1,7 +1,10 @@
 #include "kit/foundation/Files.h"
 
+#include "kit/foundation/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,34 +20,18 @@ Error fileError(const std::string& what, const std::string& path, int error) {
     return makeError("file", what + " '" + path + "': " + errnoMessage(error));
 }
 
-std::string parentOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= std::size_t(written);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string errnoMessage(int error) {
     return std::strerror(error);
 }
 
-Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+enum class Oversize { refuse, truncate };
+
+// A file longer than maxBytes is refused, or read only as far as maxBytes.
+Result<Bytes> readRegularFile(const std::string& path, std::size_t maxBytes, Oversize oversize) {
     // Non-blocking, so that a FIFO or a device at the path is refused instead of waited on.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -55,11 +42,11 @@ Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
         ::close(fd);
         return fileError("cannot read", path, error);
     }
-    if (std::size_t(info.st_size) > maxBytes) {
+    if (std::size_t(info.st_size) > maxBytes && oversize == Oversize::refuse) {
         ::close(fd);
         return makeError("file", "'" + path + "' is too large (" + std::to_string(info.st_size) + " bytes)");
     }
-    Bytes bytes(std::size_t(info.st_size));
+    Bytes bytes(std::min(std::size_t(info.st_size), maxBytes));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -79,31 +66,21 @@ Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
     return bytes;
 }
 
+} // namespace
+
+Result<Bytes> readFile(const std::string& path, std::size_t maxBytes) {
+    return readRegularFile(path, maxBytes, Oversize::refuse);
+}
+
+Result<Bytes> readFileStart(const std::string& path, std::size_t maxBytes) {
+    return readRegularFile(path, maxBytes, Oversize::truncate);
+}
+
 Result<void> writeFileAtomically(const std::string& path, const void* data, std::size_t size, mode_t mode) {
-    std::string temporary = path + ".tmp-XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fileError("cannot write", path, errno);
-    bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, static_cast<const std::uint8_t*>(data), size) &&
-                   ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (written)
-            error = errno;
-        ::unlink(temporary.c_str());
-        return fileError("cannot write", path, error);
-    }
-    // The rename is durable only once the folder entry is on disk.
-    int folder = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return {};
+    auto file = KIT_TRY(AtomicFile::create(path, mode));
+    if (size > 0 && std::fwrite(data, 1, size, file->stream()) != size)
+        return makeError("file", "cannot write '" + path + "': " + errnoMessage(errno));
+    return file->commit();
 }
 
 Result<void> writeFileAtomically(const std::string& path, const Bytes& bytes, mode_t mode) {

@@ -13,6 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 /// Reads a whole file. Files larger than maxBytes are refused rather than read.
 Result<Bytes> readFile(const std::string& path, std::size_t maxBytes = std::size_t(1) << 31);
+/// Reads at most the first maxBytes bytes of a file.
+Result<Bytes> readFileStart(const std::string& path, std::size_t maxBytes);
 
 /// Writes through a temporary file in the same folder, flushed to disk, then renamed over path, so a
 /// reader sees either the old or the new content and a failed write leaves the old file untouched.

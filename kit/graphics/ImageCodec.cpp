@@ -1,5 +1,6 @@
 #include "kit/graphics/ImageCodec.h"
 
+#include "kit/foundation/Files.h"
 #include "kit/graphics/JpegCodec.h"
 #include "kit/graphics/PngCodec.h"
 
@@ -61,6 +62,21 @@ Result<ImageInfo> readImageInfo(const Bytes& data) {
     return notAnImage();
 }
 
+Result<ImageInfo> readImageInfoFile(const std::string& path) {
+    // Headers sit at the start; only metadata as large as an embedded preview pushes one further.
+    constexpr std::size_t usualHeaderBytes = 256 * 1024;
+    auto start = readFileStart(path, usualHeaderBytes);
+    if (!start)
+        return start.error();
+    auto info = readImageInfo(start.value());
+    if (info || start.value().size() < usualHeaderBytes)
+        return info;
+    auto whole = readFile(path, largestImageFile);
+    if (!whole)
+        return whole.error();
+    return readImageInfo(whole.value());
+}
+
 Result<ImagePtr> decodeImage(const Bytes& data, Size minimumSize) {
     switch (sniffImageFormat(data.data(), data.size())) {
     case ImageFormat::jpeg:
@@ -74,10 +90,15 @@ Result<ImagePtr> decodeImage(const Bytes& data, Size minimumSize) {
 }
 
 Result<ImagePtr> decodeImageFile(const std::string& path, Size minimumSize) {
-    auto data = readFile(path, largestImageFile);
+    auto start = readFileStart(path, sizeof(pngSignature));
+    if (!start)
+        return start.error();
+    // A JPEG is decoded as it is read: the file is never held whole beside its pixels.
+    const bool jpeg = sniffImageFormat(start.value().data(), start.value().size()) == ImageFormat::jpeg;
+    auto data = jpeg ? Result<Bytes>(Bytes()) : readFile(path, largestImageFile);
     if (!data)
         return data.error();
-    auto image = decodeImage(data.value(), minimumSize);
+    auto image = jpeg ? decodeJpegFile(path, minimumSize) : decodeImage(data.value(), minimumSize);
     if (!image)
         return makeError(image.error().domain, "'" + path + "': " + image.error().message);
     return image;

@@ -35,6 +35,9 @@ struct ImageInfo {
 /// Reads the header only: format, upright size and orientation. A header without pixels is an error.
 Result<ImageInfo> readImageInfo(const Bytes& data);
 
+/// Reads a file's header as above, reading no more of the file than the header takes.
+Result<ImageInfo> readImageInfoFile(const std::string& path);
+
 /// Decodes a JPEG or PNG photo, upright. When minimumSize is given, the photo is decoded smaller while
 /// the upright result is still at least that size in both dimensions, so small renditions never hold
 /// every pixel: a JPEG at the smallest DCT scale (1/8, 1/4, 1/2 or 1), a PNG reduced by the largest

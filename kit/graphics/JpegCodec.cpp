@@ -1,6 +1,7 @@
 #include "kit/graphics/JpegCodec.h"
 
 #include "kit/graphics/Exif.h"
+#include "kit/graphics/JpegScanlineReader.h"
 #include "kit/graphics/Orientation.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ struct BufferDeleter {
 
 constexpr int largestJpegSide = 65500;
 
-// The scales libjpeg-turbo decodes fastest, smallest first.
-constexpr tjscalingfactor dctScales[] = {{1, 8}, {1, 4}, {1, 2}, {1, 1}};
+// The scales libjpeg-turbo decodes fastest, smallest first, as denominators of 1/n.
+constexpr int dctScaleDenominators[] = {8, 4, 2, 1};
 
 struct JpegHeader {
     int width = 0;
@@ -50,33 +51,8 @@ Result<JpegHeader> readHeader(tjhandle handle, const Bytes& data) {
     return header;
 }
 
-tjscalingfactor chooseScale(const JpegHeader& header, Size minimumSize) {
-    if (!(minimumSize.width > 0) && !(minimumSize.height > 0))
-        return dctScales[std::size(dctScales) - 1];
-    bool swapped = orientationSwapsAxes(header.orientation);
-    for (tjscalingfactor scale : dctScales) {
-        int width = TJSCALED(header.width, scale), height = TJSCALED(header.height, scale);
-        if (swapped)
-            std::swap(width, height);
-        if (width >= minimumSize.width && height >= minimumSize.height)
-            return scale;
-    }
-    return dctScales[std::size(dctScales) - 1];
-}
-
 bool isCmyk(int colorspace) {
     return colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-}
-
-// CMYK JPEGs in the wild come from print software that stores the inks inverted (the Adobe
-// convention), so each colour is the product of its stored component and the stored black.
-void convertInvertedCmykToRgbx(Bytes& pixels) {
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        unsigned black = pixels[i + 3];
-        for (std::size_t c = 0; c < 3; ++c)
-            pixels[i + c] = std::uint8_t((pixels[i + c] * black + 127) / 255);
-        pixels[i + 3] = 255;
-    }
 }
 
 } // namespace
@@ -106,7 +82,8 @@ Result<ImagePtr> decodeJpeg(const Bytes& data, Size minimumSize) {
     if (auto allowed = checkImageSize(header.width, header.height); !allowed)
         return allowed.error();
 
-    tjscalingfactor scale = chooseScale(header, minimumSize);
+    const tjscalingfactor scale{
+        1, jpegScaleDenominator(header.width, header.height, header.orientation, minimumSize)};
     int width = TJSCALED(header.width, scale), height = TJSCALED(header.height, scale);
     bool cmyk = isCmyk(header.colorspace);
     Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
@@ -117,26 +94,67 @@ Result<ImagePtr> decodeJpeg(const Bytes& data, Size minimumSize) {
                       cmyk ? TJPF_CMYK : TJPF_RGBX, flags) != 0)
         return jpegError(handle.get(), "truncated or corrupt JPEG data");
     if (cmyk)
-        convertInvertedCmykToRgbx(pixels);
+        convertInvertedCmykToRgbx(pixels.data(), pixels.size());
     return uprightImage(Image::create(width, height, std::move(pixels)), header.orientation);
 }
 
-Result<Bytes> encodeJpeg(const Image& image, double quality) {
-    int width = image.width(), height = image.height();
+Result<ImagePtr> decodeJpegFile(const std::string& path, Size minimumSize) {
+    auto reader = KIT_TRY(JpegScanlineReader::open(path, minimumSize));
+    const int width = reader->width(), height = reader->height();
+    Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
+    KIT_TRY(reader->readRows(pixels.data(), height));
+    return uprightImage(Image::create(width, height, std::move(pixels)), reader->orientation());
+}
+
+int jpegScaleDenominator(int width, int height, int orientation, Size minimumSize) {
+    if (!(minimumSize.width > 0) && !(minimumSize.height > 0))
+        return 1;
+    const bool swapped = orientationSwapsAxes(orientation);
+    for (int denominator : dctScaleDenominators) {
+        // libjpeg rounds a scaled size up.
+        int scaledWidth = (width + denominator - 1) / denominator,
+            scaledHeight = (height + denominator - 1) / denominator;
+        if (swapped)
+            std::swap(scaledWidth, scaledHeight);
+        if (scaledWidth >= minimumSize.width && scaledHeight >= minimumSize.height)
+            return denominator;
+    }
+    return 1;
+}
+
+void convertInvertedCmykToRgbx(std::uint8_t* pixels, std::size_t size) {
+    for (std::size_t i = 0; i + 3 < size; i += 4) {
+        unsigned black = pixels[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            pixels[i + c] = std::uint8_t((pixels[i + c] * black + 127) / 255);
+        pixels[i + 3] = 255;
+    }
+}
+
+Result<void> checkJpegEncodable(int width, int height) {
     if (width == 0 || height == 0)
         return makeError("jpeg", "cannot encode an empty image");
     if (width > largestJpegSide || height > largestJpegSide)
         return makeError("jpeg", "image is too large for JPEG: " + std::to_string(width) + " × " +
                                      std::to_string(height) + " pixels (at most " +
                                      std::to_string(largestJpegSide) + " on a side)");
+    return {};
+}
+
+int libjpegQuality(double quality) {
+    return int(std::clamp(std::lround(std::clamp(quality, 0.0, 1.0) * 100), 1L, 100L));
+}
+
+Result<Bytes> encodeJpeg(const Image& image, double quality) {
+    int width = image.width(), height = image.height();
+    KIT_TRY(checkJpegEncodable(width, height));
     Handle handle(tjInitCompress());
     if (!handle)
         return makeError("jpeg", "cannot start the JPEG encoder");
-    int libjpegQuality = int(std::clamp(std::lround(std::clamp(quality, 0.0, 1.0) * 100), 1L, 100L));
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
     int result = tjCompress2(handle.get(), image.pixels(), width, int(image.stride()), height, TJPF_RGBX,
-                             &output, &outputSize, TJSAMP_420, libjpegQuality, TJFLAG_FASTDCT);
+                             &output, &outputSize, TJSAMP_420, libjpegQuality(quality), TJFLAG_FASTDCT);
     std::unique_ptr<unsigned char, BufferDeleter> owned(output);
     if (result != 0)
         return jpegError(handle.get(), "cannot encode JPEG");

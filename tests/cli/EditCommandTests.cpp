@@ -111,3 +111,39 @@ TEST(EditCommands, ExportRendersAtTheAskedSize) {
               64);
     EXPECT_EQ(runVelarin("export 'Item 0' /nonexistent/folder/x.jpg").status, 1);
 }
+
+TEST(EditCommands, FullSizeExportShowsItsBandsOnATerminalOnly) {
+    TemporaryHome home;
+    TemporaryFolder photos;
+    importOnePhoto(photos);
+    ASSERT_EQ(runVelarin("set 'Item 0' Focus.focus=1.5").status, 0);
+    const std::string out = photos.path() + "/out.jpg";
+
+    auto plain = runVelarin("export 'Item 0' " + shellQuoted(out) + " --size full");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    // script(1) runs the export with a terminal for its output.
+    std::string command =
+        std::string("'") + VELARIN_CLI + "' export 'Item 0' " + shellQuoted(out) + " --size full";
+    auto shown = testing_support::runProgram("script", "-qec \"" + command + "\" /dev/null");
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_EQ(shown.out, "\rExporting Item 0: band 1 of 2\rExporting Item 0: band 2 of 2\r\n");
+    auto image = kit::decodeImageFile(out);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image.value()->width(), 1600);
+}
+
+TEST(EditCommands, FullSizeExportOfDamagedPhotoDataLeavesNoFile) {
+    TemporaryHome home;
+    TemporaryFolder photos;
+    importOnePhoto(photos);
+    const std::string stored = home.documents() + "/vltItem/Item 0/image.jpg";
+    kit::Bytes bytes = kit::readFile(stored).value();
+    bytes.resize(bytes.size() * 2 / 3);
+    ASSERT_TRUE(kit::writeFileAtomically(stored, bytes));
+
+    auto run = runVelarin("export 'Item 0' " + shellQuoted(photos.path() + "/out.jpg") + " --size full");
+    EXPECT_EQ(run.status, 65);
+    EXPECT_NE(run.err.find("truncated or corrupt JPEG data"), std::string::npos) << run.err;
+    EXPECT_EQ(kit::listDirectory(photos.path()).value(), std::vector<std::string>{"photo.jpg"});
+}

@@ -2,9 +2,33 @@
 
 #include "kit/graphics/ImageCodec.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 namespace testing_support {
+
+kit::Bytes turboJpeg(const kit::Bytes& pixels, int width, int height, int pixelFormat, int subsampling,
+                     int quality, int flags) {
+    tjhandle handle = tjInitCompress();
+    unsigned char* output = nullptr;
+    unsigned long size = 0;
+    int result = tjCompress2(handle, pixels.data(), width, 0, height, pixelFormat, &output, &size,
+                             subsampling, quality, flags);
+    EXPECT_EQ(result, 0) << tjGetErrorStr2(handle);
+    kit::Bytes jpeg(output, output + size);
+    tjFree(output);
+    tjDestroy(handle);
+    return jpeg;
+}
+
+kit::ImagePtr makeDetailedImage(int width, int height) {
+    return makeImage(width, height, [](int x, int y) {
+        auto wave = [](double t) { return std::uint32_t(127.5 + 127.5 * std::sin(t)); };
+        return wave(x * 0.9 + y * 0.13) << 16 | wave(x * 0.05 * y * 0.01 + y * 0.7) << 8 |
+               wave((x ^ y) * 0.3);
+    });
+}
 
 kit::ImagePtr makeImage(int width, int height, const std::function<std::uint32_t(int x, int y)>& rgbAt) {
     kit::Bytes pixels(std::size_t(width) * std::size_t(height) * 4);

@@ -1,3 +1,4 @@
+#include "kit/foundation/AtomicFile.h"
 #include "kit/foundation/Files.h"
 
 #include "tests/support/TemporaryHome.h"
@@ -212,3 +213,24 @@ TEST(Files, ReportsPathsThatExist) {
 }
 
 } // namespace
+
+TEST(AtomicFile, replacesThePathOnlyWhenCommitted) {
+    testing_support::TemporaryFolder folder;
+    const std::string path = folder.path() + "/file";
+    ASSERT_TRUE(kit::writeFileAtomically(path, kit::Bytes{'o', 'l', 'd'}));
+    {
+        auto file = kit::AtomicFile::create(path).value();
+        std::fputs("abandoned", file->stream());
+        std::fflush(file->stream());
+        EXPECT_EQ(kit::listDirectory(folder.path()).value().size(), 2u) << "the temporary file is beside it";
+    }
+    EXPECT_EQ(kit::readFile(path).value(), (kit::Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(kit::listDirectory(folder.path()).value(), std::vector<std::string>{"file"});
+
+    auto file = kit::AtomicFile::create(path).value();
+    std::fputs("new", file->stream());
+    ASSERT_TRUE(file->commit());
+    EXPECT_EQ(kit::readFile(path).value(), (kit::Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(kit::listDirectory(folder.path()).value(), std::vector<std::string>{"file"});
+    EXPECT_FALSE(kit::AtomicFile::create(folder.path() + "/missing/file"));
+}

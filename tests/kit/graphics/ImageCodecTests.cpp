@@ -2,6 +2,7 @@
 
 #include "tests/kit/graphics/ExifBuilder.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestPhotos.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,7 @@ using kit::Bytes;
 using kit::ImageFormat;
 using kit::ImagePtr;
 using kit::Size;
+using testing_support::turboJpeg;
 
 namespace {
 
@@ -106,19 +108,6 @@ Bytes withJpegDimensions(Bytes jpeg, int width, int height) {
 }
 
 // Compresses directly through TurboJPEG, for files encodeJpeg never writes.
-Bytes turboJpeg(const Bytes& pixels, int width, int height, int pixelFormat, int subsampling, int quality) {
-    tjhandle handle = tjInitCompress();
-    unsigned char* output = nullptr;
-    unsigned long size = 0;
-    int result = tjCompress2(handle, pixels.data(), width, 0, height, pixelFormat, &output, &size,
-                             subsampling, quality, 0);
-    EXPECT_EQ(result, 0) << tjGetErrorStr2(handle);
-    Bytes jpeg(output, output + size);
-    tjFree(output);
-    tjDestroy(handle);
-    return jpeg;
-}
-
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
     std::uint32_t crc = 0xFFFFFFFF;
     for (std::size_t i = 0; i < size; ++i) {
@@ -487,6 +476,27 @@ TEST(ImageCodec, decodesFilesAndNamesTheFileInErrors) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "'" + note + "': not a JPEG or PNG image");
     EXPECT_FALSE(kit::decodeImageFile(folder.path() + "/missing.jpg"));
+}
+
+TEST(ImageCodec, readsTheHeaderOfAFileWhereverItLies) {
+    testing_support::TemporaryFolder folder;
+    Bytes photo = withOrientation(jpegOf(gradientImage(80, 60)), 6);
+    // Five comment segments of 64 KB put the frame header beyond the part of the file read first.
+    Bytes padded = photo;
+    for (int i = 0; i < 5; ++i) {
+        Bytes comment{0xFF, 0xFE, 0xFF, 0xFF};
+        comment.resize(comment.size() + 0xFFFF - 2, 'x');
+        padded.insert(padded.begin() + 2, comment.begin(), comment.end());
+    }
+    for (const Bytes& bytes : {photo, padded}) {
+        std::string path = folder.path() + "/photo.jpg";
+        ASSERT_TRUE(kit::writeFileAtomically(path, bytes));
+        auto info = expectOk(kit::readImageInfoFile(path));
+        EXPECT_EQ(info.width, 60) << bytes.size() << " bytes";
+        EXPECT_EQ(info.height, 80) << bytes.size() << " bytes";
+        EXPECT_EQ(info.orientation, 6) << bytes.size() << " bytes";
+    }
+    EXPECT_FALSE(kit::readImageInfoFile(folder.path() + "/missing.jpg"));
 }
 
 TEST(PngCodec, roundTripIsExact) {
