@@ -37,6 +37,11 @@ float clampInto(float value, double low, double high) {
 
 } // namespace
 
+const std::shared_ptr<vlCropController>& vlCropController::controller() {
+    static const std::shared_ptr<vlCropController> shared = create();
+    return shared;
+}
+
 std::shared_ptr<vlCropController> vlCropController::create() {
     std::shared_ptr<vlCropController> made(new vlCropController());
     made->m_dataSource.setController(made);

@@ -51,6 +51,8 @@ public:
 
     /// A new controller; the edit screen keeps one for the life of the process.
     static std::shared_ptr<vlCropController> create();
+    /// The one the edit screen shows, kept for the life of the process.
+    static const std::shared_ptr<vlCropController>& controller();
 
     std::string className() const override { return "vlCropController"; }
     const kit::SelectorTable& selectors() const override;

@@ -56,7 +56,7 @@ void vlProcessController::makePanels() {
     // Shown now rather than when the view loads, which is in the middle of the push: a change in a
     // transition area tells the navigation that its own change is over.
     m_transitionView->setView(m_panels[adjustPanel]);
-    auto crop = vlCropController::create();
+    const auto& crop = vlCropController::controller();
     m_panels[cropPanel]->addSubview(crop->view());
     setPanelController(cropPanel, crop);
     // FIXME: the send panel shows the transfers once sharing lands.

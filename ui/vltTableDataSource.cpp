@@ -17,6 +17,16 @@ int positionOf(int row, int count) {
 
 } // namespace
 
+vltTableDataSource::~vltTableDataSource() {
+    for (const auto& section : m_sections)
+        if (section->dataSource() == this)
+            section->setDataSource(nullptr);
+    if (m_table && m_table->dataSource() == this) {
+        m_table->setDataSource(nullptr);
+        m_table->setDelegate(nullptr);
+    }
+}
+
 void vltTableDataSource::setTable(std::shared_ptr<kit::TableView> table) {
     m_table = std::move(table);
     if (m_table) {

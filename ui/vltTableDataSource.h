@@ -14,6 +14,12 @@ class vltTableDataSource : public kit::TableViewDataSource, public kit::TableVie
 public:
     static constexpr const char* cellIdentifier = "cell";
 
+    vltTableDataSource() = default;
+    /// Its sections and its table, which may outlive it, stop pointing at it.
+    ~vltTableDataSource() override;
+    vltTableDataSource(const vltTableDataSource&) = delete;
+    vltTableDataSource& operator=(const vltTableDataSource&) = delete;
+
     /// The screen controller; the target of rows without one of their own.
     std::shared_ptr<kit::Object> controller() const { return m_controller.lock(); }
     void setController(const std::weak_ptr<kit::Object>& controller) { m_controller = controller; }

@@ -9,6 +9,12 @@ std::shared_ptr<vltTableSection> vltTableSection::section() {
     return std::make_shared<vltTableSection>();
 }
 
+vltTableSection::~vltTableSection() {
+    for (const auto& item : m_items)
+        if (item->section() == this)
+            item->setSection(nullptr);
+}
+
 void vltTableSection::addItem(const vltTableItemPtr& item) {
     if (!item || std::find(m_items.begin(), m_items.end(), item) != m_items.end())
         return;

@@ -14,6 +14,12 @@ class vltTableSection {
 public:
     static std::shared_ptr<vltTableSection> section();
 
+    vltTableSection() = default;
+    /// Its rows, which may live on in other sections, stop pointing at it.
+    ~vltTableSection();
+    vltTableSection(const vltTableSection&) = delete;
+    vltTableSection& operator=(const vltTableSection&) = delete;
+
     const std::vector<vltTableItemPtr>& items() const { return m_items; }
     int count() const { return int(m_items.size()); }
     /// Appends the row, unless it is none or already here.

@@ -12,6 +12,7 @@
 #include "ui/vltAlbumOptions.h"
 #include "ui/vltNewAlbumViewController.h"
 #include "ui/vltOpenView.h"
+#include "ui/vltOrganizeController.h"
 #include "ui/vltTextField.h"
 
 #include <variant>
@@ -152,8 +153,7 @@ TEST_F(AlbumBrowserTest, TabsSlideTheirPanelsIntoTheLeftHalf) {
 
     chooseTab(vlAlbumViewController::organizeTab);
     auto organize = left->view();
-    EXPECT_NE(organize, vltAlbumOptions::controller()->view());
-    EXPECT_TRUE(organize->subviews().empty()) << "an empty panel until organizing comes";
+    EXPECT_EQ(organize, vltOrganizeController::controller()->view());
 
     chooseTab(vlAlbumViewController::organizeTab);
     EXPECT_FALSE(left->isSliding()) << "choosing the tab shown does nothing";

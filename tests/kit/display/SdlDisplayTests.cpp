@@ -34,6 +34,9 @@ protected:
             return;
         ::setenv("DISPLAY", xvfb->display().c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        // Mesa's rendering threads trip LeakSanitizer's tracer at exit; the window's pixels are the
+        // same through SDL's own renderer.
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
         ::unsetenv("WAYLAND_DISPLAY");
     }
     static void TearDownTestSuite() {
