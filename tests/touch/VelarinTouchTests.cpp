@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,6 +178,101 @@ TEST_F(VelarinTouchTest, TheSameWorkInARealWindow) {
     auto run = runTouch("", "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11");
     ASSERT_EQ(run.status, 0) << run.err;
     expectTheUsersWork();
+}
+
+/// A user edits a photo: opens the album, looks at the second photo, opens the first in the edit
+/// screen, lowers its contrast with the slider, undoes and redoes that with the header's control,
+/// pages to the next photo with the arrow key and goes back to the grid.
+std::string editScript(const std::string& shots) {
+    return "tap 425 116\n" // Main Album
+           "wait 1\n"
+           "tap 360 105\n" // the second cell
+           "wait 1\n"
+           "shot " +
+           shots +
+           "/selected.png\n"
+           "doubletap 281 105\n" // the first cell
+           "wait 1.5\n"
+           "tap 300 262\n" // the Contrast header
+           "wait 1\n"
+           "drag 360 241 285 241 0.5\n" // its slider, to the low end
+           "wait 2\n"
+           "shot " +
+           shots +
+           "/lowered.png\n"
+           "tap 460 185\n" // the undo control
+           "wait 2\n"
+           "shot " +
+           shots +
+           "/undone.png\n"
+           "tap 460 185\n"
+           "wait 2\n"
+           "key Right\n"
+           "wait 1.5\n"
+           "shot " +
+           shots +
+           "/next.png\n"
+           "tap 50 42\n" // back
+           "wait 1.5\n"
+           "shot " +
+           shots +
+           "/grid.png\n"
+           "quit\n";
+}
+
+/// How far a pixel is from grey: its largest channel less its smallest.
+int saturation(std::uint32_t pixel) {
+    int channels[] = {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
+    return *std::max_element(channels, channels + 3) - *std::min_element(channels, channels + 3);
+}
+
+class EditWalkTest : public VelarinTouchTest {
+protected:
+    void SetUp() override {
+        VelarinTouchTest::SetUp();
+        auto imported = testing_support::runProgram(VELARIN_CLI,
+                                                    "import " + shellQuoted(pictures.path() + "/first.jpg") +
+                                                        " " + shellQuoted(pictures.path() + "/second.jpg"),
+                                                    environment());
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        writeScript(editScript(shots.path()));
+    }
+
+    kit::Frame shot(const std::string& name) const { return readShot(shots.path() + "/" + name + ".png"); }
+
+    void expectTheEdit() {
+        // The left half shows the photo tapped, then the one being edited.
+        EXPECT_TRUE(looksLike(colourAt(shot("selected"), 120, 192), secondColour))
+            << std::hex << colourAt(shot("selected"), 120, 192);
+        std::uint32_t lowered = colourAt(shot("lowered"), 120, 192);
+        EXPECT_LT(saturation(lowered) + 60, saturation(firstColour))
+            << std::hex << lowered << ": less contrast";
+        EXPECT_TRUE(looksLike(colourAt(shot("undone"), 120, 192), firstColour)) << "undone";
+        EXPECT_TRUE(looksLike(colourAt(shot("next"), 120, 192), secondColour)) << "the next photo";
+
+        // Redone and stored; the grid's icon shows it.
+        auto shown = testing_support::runProgram(VELARIN_CLI, "show " + shellQuoted("Item 0"), environment());
+        ASSERT_EQ(testing_support::linesOf(shown.out).size(), 1u) << shown.out << shown.err;
+        EXPECT_EQ(shown.out.rfind("Contrast.contrast\t", 0), 0u) << shown.out;
+        std::uint32_t icon = colourAt(shot("grid"), 281.5, 105.5);
+        EXPECT_LT(saturation(icon) + 60, saturation(firstColour))
+            << std::hex << icon << ": the icon shows the edit";
+    }
+};
+
+TEST_F(EditWalkTest, AUserLowersAPhotosContrastAndSeesItInTheGridHeadless) {
+    auto run = runTouch("--headless");
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectTheEdit();
+}
+
+TEST_F(EditWalkTest, TheSameEditInARealWindow) {
+    display_testing::XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb cannot start here: " << server.failure();
+    auto run = runTouch("", "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11");
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectTheEdit();
 }
 
 // As the desktop opens photos with the application: their paths follow the options.
