@@ -238,15 +238,19 @@ void vlHomeController::didFinishPickingFile(kit::ImagePickerController&, const s
         alert("The photo could not be imported.");
         return;
     }
-    vltAlbumPtr primary = vltAlbumController::controller().primaryAlbum();
-    primary->addItem(item.value());
-    if (vlNavigation* navigation = navigationController()) {
-        albumController()->setAlbum(primary);
-        navigation->pushViewController(albumController(), false);
-        albumController()->openItem(item.value(), false);
-    }
+    vltAlbumController::controller().primaryAlbum()->addItem(item.value());
+    openInEditScreen(item.value());
     reloadTable();
     cleanupPicker();
+}
+
+void vlHomeController::openInEditScreen(const vltItemPtr& item) {
+    vlNavigation* navigation = navigationController();
+    if (!navigation || !item || !item->album())
+        return;
+    albumController()->setAlbum(item->album());
+    navigation->pushViewController(albumController(), false);
+    albumController()->openItem(item, false);
 }
 
 kit::Result<void> vlHomeController::pickFile(const std::string& path) {
@@ -255,15 +259,20 @@ kit::Result<void> vlHomeController::pickFile(const std::string& path) {
     return m_picker->pick(path);
 }
 
-void vlHomeController::importFiles(const std::vector<std::string>& paths) {
+vltItemPtr vlHomeController::importFiles(const std::vector<std::string>& paths) {
     vltAlbumPtr album = vltAlbumController::controller().primaryAlbum();
+    vltItemPtr first;
     for (const std::string& path : paths) {
-        if (auto item = vltItem::itemWithImageFile(path))
+        if (auto item = vltItem::itemWithImageFile(path)) {
             album->addItem(item.value());
-        else
+            if (!first)
+                first = item.value();
+        } else {
             kit::log("ERROR: could not import " + path + ": " + item.error().message);
+        }
     }
     reloadTable();
+    return first;
 }
 
 void vlHomeController::didCancel(kit::ImagePickerController&) {

@@ -6,6 +6,7 @@
 #include "kit/interface/ActivityIndicator.h"
 #include "kit/interface/ImagePickerController.h"
 #include "kit/interface/Label.h"
+#include "library/vltAlbum.h"
 #include "ui/vlBasicTableController.h"
 #include "ui/vltTableItem.h"
 
@@ -51,7 +52,10 @@ public:
     /// Picks the file in the picker shown now, as a tap on its photo would.
     kit::Result<void> pickFile(const std::string& path);
     /// Imports photo files (dropped on the window) into the primary album; a file that fails is logged.
-    void importFiles(const std::vector<std::string>& paths);
+    /// Answers the first photo imported, if any.
+    vltItemPtr importFiles(const std::vector<std::string>& paths);
+    /// Shows the photo in the edit screen over its album's browser, as a picked photo is shown.
+    void openInEditScreen(const vltItemPtr& item);
     /// The album screen, made on first call and kept.
     const std::shared_ptr<vlAlbumViewController>& albumController();
     /// The picker shown now; none while no picker is up.

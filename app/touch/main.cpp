@@ -29,7 +29,7 @@ const char* const usage = R"(Usage: velarin-touch [--home DIR] [--headless] [--s
        velarin-touch --help | --version
 
 Starts Velarin touch in a window (480 x 320, drawn at twice the size), first importing the JPEG or PNG
-photos named into the primary album, as if they were dropped on the window.
+photos named into the primary album and opening the first in the edit screen.
   --home DIR       keep the photo library in DIR (unless $VELARIN_HOME is set)
   --headless       run without a window, on a virtual clock; needs --script
   --script FILE    act as a user would, one command a line (- reads standard input):
@@ -188,8 +188,11 @@ int main(int argc, char** argv) {
     kit::Window window;
     VelarinRozovAppDelegate delegate(window);
     delegate.applicationDidFinishLaunching();
-    if (!options->photos.empty())
-        vlHomeController::controller()->importFiles(options->photos);
+    // Photos handed over by the desktop open as a picked photo does.
+    if (!options->photos.empty()) {
+        auto home = vlHomeController::controller();
+        home->openInEditScreen(home->importFiles(options->photos));
+    }
     int status = 0;
     {
         kit::WindowHost host(window, *display, kit::RunLoop::main());

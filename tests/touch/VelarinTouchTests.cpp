@@ -277,7 +277,7 @@ TEST_F(EditWalkTest, TheSameEditInARealWindow) {
 
 // As the desktop opens photos with the application: their paths follow the options.
 TEST_F(VelarinTouchTest, PhotosNamedOnTheCommandLineAreImportedIntoThePrimaryAlbum) {
-    writeScript("quit\n");
+    writeScript("wait 1.5\nshot " + shots.path() + "/opened.png\nquit\n");
     const std::string broken = pictures.path() + "/broken.jpg";
     const std::string text = "not a photo";
     ASSERT_TRUE(kit::writeFileAtomically(broken, kit::Bytes(text.begin(), text.end())));
@@ -289,6 +289,8 @@ TEST_F(VelarinTouchTest, PhotosNamedOnTheCommandLineAreImportedIntoThePrimaryAlb
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("could not import " + broken), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("could not import " + missing), std::string::npos) << run.err;
+    std::uint32_t shown = colourAt(readShot(shots.path() + "/opened.png"), 120, 192);
+    EXPECT_TRUE(looksLike(shown, firstColour)) << std::hex << shown << ": the first opens in the edit screen";
     auto albums = testing_support::runProgram(VELARIN_CLI, "albums", environment());
     EXPECT_EQ(testing_support::linesOf(albums.out),
               std::vector<std::string>{"Main Album\tAlbum 0\tmain,primary\t2"})
