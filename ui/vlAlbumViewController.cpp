@@ -28,6 +28,7 @@ vlAlbumViewController::vlAlbumViewController()
                   std::make_shared<kit::TabBarItem>("Options", nullptr, optionsTab),
                   std::make_shared<kit::TabBarItem>("Organize", nullptr, organizeTab)};
     m_tabs->setItems({m_tabItems.begin(), m_tabItems.end()});
+    m_tabs->setSelectedItem(m_tabItems[photoTab]);
     m_tabs->setDelegate(this);
 }
 
@@ -97,7 +98,7 @@ void vlAlbumViewController::placeOpenView() {
 
 std::shared_ptr<kit::BarButtonItem> vlAlbumViewController::rightBarButtonItem() {
     if (!m_tabsItem) {
-        m_tabs->setSelectedItem(m_tabItems[photoTab]);
+        // The trash has chosen its organize tab by now: the tab selected at first is the photo's.
         m_tabsItem = kit::BarButtonItem::withCustomView(m_tabs);
     }
     return m_tabsItem;

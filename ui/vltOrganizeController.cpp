@@ -98,6 +98,8 @@ void vltOrganizeController::viewDidLoad() {
 void vltOrganizeController::viewWillAppear(bool) {
     m_warnedAboutTrash = false;
     setupTableDatasource();
+    // Each visit starts with the first section below the bars.
+    m_table->setContentOffset(m_table->minimumContentOffset());
     if (auto grid = albumView())
         grid->setJiggling(true);
     auto overlay = vltOrganizeOverlayView::overlay();

@@ -2,6 +2,7 @@
 #include "kit/foundation/Defaults.h"
 #include "kit/foundation/FileLock.h"
 #include "kit/foundation/Files.h"
+#include "kit/foundation/PropertyList.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
@@ -273,6 +274,90 @@ TEST_F(EditWalkTest, TheSameEditInARealWindow) {
     auto run = runTouch("", "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11");
     ASSERT_EQ(run.status, 0) << run.err;
     expectTheEdit();
+}
+
+/// A user tidies up: in the organize tab selects three of four photos with taps, holds one of them
+/// and drops the three on the trash's row.
+const std::string trashScript = "tap 425 116\n" // Main Album
+                                "wait 1\n"
+                                "tap 445 55\n" // Organize
+                                "wait 1\n"
+                                "tap 281 105\n"
+                                "wait 0.5\n"
+                                "tap 360 105\n"
+                                "wait 0.5\n"
+                                "tap 439 105\n"
+                                "wait 0.5\n"
+                                "holddrag 360 105 120 100 0.4 1\n" // onto "Trash"
+                                "wait 1\n"
+                                "quit\n";
+
+/// Then changes their mind: opens the trash from the home screen, scrolls its table to "Restore",
+/// selects the three and drops them there.
+const std::string restoreScript = "tap 425 160\n" // Trash
+                                  "wait 1.5\n"
+                                  "drag 120 280 120 100 0.5\n"
+                                  "wait 1.5\n"
+                                  "tap 360 105\n"
+                                  "wait 0.5\n"
+                                  "tap 439 105\n"
+                                  "wait 0.5\n"
+                                  "holddrag 281 105 120 272 0.4 1\n" // onto "Restore"
+                                  "wait 1\n"
+                                  "quit\n";
+
+class OrganizeWalkTest : public VelarinTouchTest {
+protected:
+    void SetUp() override {
+        VelarinTouchTest::SetUp();
+        const std::string first = shellQuoted(pictures.path() + "/first.jpg");
+        const std::string second = shellQuoted(pictures.path() + "/second.jpg");
+        auto imported = testing_support::runProgram(
+            VELARIN_CLI, "import " + first + " " + second + " " + first + " " + second, environment());
+        ASSERT_EQ(imported.status, 0) << imported.err;
+    }
+
+    std::vector<std::string> velarin(const std::string& arguments) const {
+        auto run = testing_support::runProgram(VELARIN_CLI, arguments, environment());
+        EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
+        return testing_support::linesOf(run.out);
+    }
+    /// The album the photo's record says it came from.
+    std::string previousAlbumOf(const std::string& item) const {
+        auto properties =
+            kit::readPropertyListFile(home.path() + "/Documents/vltItem/" + item + "/properties");
+        const kit::PlistValue* previous =
+            properties.ok() ? properties.value().find("Previous Album") : nullptr;
+        return previous && previous->asString() ? *previous->asString() : "";
+    }
+
+    void walk(const std::string& options, const std::string& environment = "") {
+        writeScript(trashScript);
+        auto trashed = runTouch(options, environment);
+        ASSERT_EQ(trashed.status, 0) << trashed.err;
+        EXPECT_EQ(velarin("albums"),
+                  (std::vector<std::string>{"Main Album\tAlbum 0\tmain,primary\t1", "Trash\tTrash\t-\t3"}));
+        EXPECT_EQ(velarin("items 'Main Album'"), std::vector<std::string>{"Item 3\t240x320\t-"});
+        for (const char* item : {"Item 0", "Item 1", "Item 2"})
+            EXPECT_EQ(previousAlbumOf(item), "Album 0") << item << " remembers its album";
+
+        writeScript(restoreScript);
+        auto restored = runTouch(options, environment);
+        ASSERT_EQ(restored.status, 0) << restored.err;
+        EXPECT_EQ(velarin("albums"), std::vector<std::string>{"Main Album\tAlbum 0\tmain,primary\t4"});
+        EXPECT_TRUE(velarin("items Trash").empty());
+    }
+};
+
+TEST_F(OrganizeWalkTest, ThreePhotosGoToTheTrashAndComeBackHeadless) {
+    walk("--headless");
+}
+
+TEST_F(OrganizeWalkTest, TheSameTidyingInARealWindow) {
+    display_testing::XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb cannot start here: " << server.failure();
+    walk("", "DISPLAY=" + server.display() + " SDL_VIDEODRIVER=x11");
 }
 
 // As the desktop opens photos with the application: their paths follow the options.
