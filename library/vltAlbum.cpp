@@ -185,6 +185,8 @@ void vltAlbum::addItem(vltItemPtr item) {
         item->generateID();
     if (item->album() && item->album().get() != this)
         item->removeFromAlbum();
+    if (!m_loading)
+        removeFromOtherLists(item);
     list.push_back(item);
     item->setAlbum(self<vltAlbum>());
     // Loading only lists what is stored; an item listed here from the trash keeps its way back.
@@ -195,6 +197,21 @@ void vltAlbum::addItem(vltItemPtr item) {
         item->setNeedsToSave();
         setNeedsToSave();
     }
+}
+
+void vltAlbum::removeFromOtherLists(const vltItemPtr& item) {
+    auto forget = [&](const vltAlbumPtr& album) {
+        if (album.get() == this)
+            return;
+        auto listed = album->listedItemIDs();
+        if (std::find(listed.begin(), listed.end(), item->ID()) == listed.end())
+            return;
+        kit::log("ERROR: '" + item->ID() + "' was still listed by '" + album->name() + "'; taken out");
+        album->removeItem(item);
+    };
+    for (const auto& album : vltAlbumController::controller().albums())
+        forget(album);
+    forget(vltTrash::trash());
 }
 
 void vltAlbum::removeItem(vltItemPtr item) {

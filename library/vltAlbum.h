@@ -72,6 +72,9 @@ protected:
     void loadItems();
     void forgetIcon() { m_icon.reset(); }
     std::vector<vltItemPtr>& mutableItems();
+    /// Takes the item out of every other album's list that still holds it: a move or a trash cut
+    /// short may have written the item before the album it left, and that album must not keep it.
+    void removeFromOtherLists(const vltItemPtr& item);
 
 private:
     std::vector<vltItemPtr> m_items;

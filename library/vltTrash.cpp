@@ -45,6 +45,8 @@ void vltTrash::addItem(vltItemPtr item) {
         item->setRestoreAlbum(item->album());
     if (item->album() && item->album() != self)
         item->removeFromAlbum();
+    if (!loading())
+        removeFromOtherLists(item);
     list.push_back(item);
     item->setAlbum(self);
     if (!loading()) {

@@ -34,9 +34,10 @@ void vltClusterLayer::layoutSublayers() {
         m_circleLayer = std::make_shared<vltCircleLayer>();
         m_circleLayer->setPosition(m_focalPoint);
     }
+    // Sized before it joins the cluster, so the disc appears at once instead of growing from nothing.
+    m_circleLayer->setRadius(28);
     // Above the icons, also those added since the disc was made.
     addSublayer(m_circleLayer);
-    m_circleLayer->setRadius(28);
     if (m_items.empty())
         return;
     double count = double(m_items.size());

@@ -166,7 +166,11 @@ void Compositor::drawBorder(const Layer& layer, const Rect& bounds, double alpha
 }
 
 void Compositor::drawSurface(cairo_surface_t* surface, Size source, const Rect& destination, double alpha) {
-    if (destination.isEmpty() || !(source.width > 0) || !(source.height > 0))
+    // Less than a hundredth of a point shows nothing, and shrinking a picture that far runs the
+    // rasterizer out of memory, which would fail the whole frame.
+    constexpr double smallestShown = 0.01;
+    if (!(destination.size.width >= smallestShown) || !(destination.size.height >= smallestShown) ||
+        !(source.width > 0) || !(source.height > 0))
         return;
     cairo_save(m_cairo);
     cairo_translate(m_cairo, destination.minX(), destination.minY());

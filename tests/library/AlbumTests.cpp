@@ -444,3 +444,39 @@ TEST(Album, AnItemPassedAsAnElementOfTheListItLeavesMovesWhole) {
     EXPECT_EQ(vltTrash::trash()->items().at(0)->restoreAlbum(), from);
     EXPECT_EQ(vltItem::recordForID(IDs[2])->album(), nullptr);
 }
+
+namespace {
+
+// A move or a trash killed after the item was written but before the album it left: that album
+// still lists the item, whose record names no album.
+struct StrayListCase {
+    const char* name;
+    bool toTrash;
+};
+
+class StrayList : public testing::TestWithParam<StrayListCase> {};
+
+TEST_P(StrayList, ALaterMoveTakesTheItemOutOfTheListThatStillHeldIt) {
+    TemporaryHome home;
+    auto trips = newAlbum("Trips", 2);
+    vltItemPtr item = trips->items()[0];
+    item->setAlbum(nullptr);
+    item->setNeedsToSave();
+    testing_support::LogCapture log;
+
+    vltAlbumPtr target =
+        GetParam().toTrash ? vltAlbumPtr(vltTrash::trash()) : vltAlbumController::controller().mainAlbum();
+    target->addItem(item);
+
+    EXPECT_EQ(IDsOf(trips->items()), std::vector<std::string>{trips->items().at(0)->ID()});
+    EXPECT_EQ(storedItemIDs(trips->path()), IDsOf(trips->items())) << "no longer listed on disk";
+    EXPECT_EQ(storedItemIDs(target->path()), std::vector<std::string>{item->ID()});
+    EXPECT_TRUE(log.contains("was still listed by 'Trips'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, StrayList,
+                         testing::Values(StrayListCase{"ToAnAlbum", false},
+                                         StrayListCase{"ToTheTrash", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

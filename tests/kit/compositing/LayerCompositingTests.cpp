@@ -127,6 +127,28 @@ TEST_F(LayerCompositing, DrawFunctionDrawsInBoundsCoordinates) {
     EXPECT_EQ(target.at(55, 55), transparent);
 }
 
+TEST_F(LayerCompositing, ALayerShrunkToNothingDrawsNothingAndLeavesTheFrameWhole) {
+    // A disc growing from no size, caught just after its start: its drawing squeezed into a
+    // thousandth of a point must not fail the whole frame.
+    auto growing = std::make_shared<Layer>();
+    growing->setBounds(Rect(0, 0, 62, 62));
+    growing->setPosition(Point{40, 40});
+    growing->setDrawFunction([](cairo_t* cairo) {
+        cairo_arc(cairo, 31, 31, 28, 0, 6.3);
+        cairo_fill(cairo);
+    });
+    kit::BasicAnimation grow("bounds");
+    grow.setFrom(Rect(0, 0, 0, 0));
+    grow.setDuration(1);
+    growing->addAnimation(grow, "grow");
+    root->addSublayer(growing);
+    root->addSublayer(solidLayer(Rect(80, 80, 10, 10), {0, 0, 1, 1}));
+    advance(0.00002);
+    target.render(*root, 2);
+    EXPECT_EQ(cairo_status(target.cairo()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(target.at(170, 170), opaqueBlue) << "what follows is still drawn";
+}
+
 TEST_F(LayerCompositing, TransformTurnsAndScalesAboutTheAnchorPoint) {
     struct Case {
         const char* label;
