@@ -77,6 +77,15 @@ kit::PlistDictionary vltAlbum::propertyList() {
     return list;
 }
 
+bool vltAlbum::listsItemID(const std::string& itemID) const {
+    if (!m_hasLoaded)
+        return std::find(m_itemIDs.begin(), m_itemIDs.end(), itemID) != m_itemIDs.end();
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [&](const vltItemPtr& item) { return item->ID() == itemID; }) ||
+           std::any_of(m_unresolvedItems.begin(), m_unresolvedItems.end(),
+                       [&](const UnresolvedItem& unresolved) { return unresolved.ID == itemID; });
+}
+
 std::vector<std::string> vltAlbum::listedItemIDs() const {
     // An album never opened writes back the list it read, so its stored items are never lost.
     if (!m_hasLoaded)
@@ -203,8 +212,7 @@ void vltAlbum::removeFromOtherLists(const vltItemPtr& item) {
     auto forget = [&](const vltAlbumPtr& album) {
         if (album.get() == this)
             return;
-        auto listed = album->listedItemIDs();
-        if (std::find(listed.begin(), listed.end(), item->ID()) == listed.end())
+        if (!album->listsItemID(item->ID()))
             return;
         kit::log("ERROR: '" + item->ID() + "' was still listed by '" + album->name() + "'; taken out");
         album->removeItem(item);

@@ -37,6 +37,8 @@ public:
     const std::vector<vltItemPtr>& items();
     /// The IDs the album's file lists (or will list once saved), without loading the items.
     std::vector<std::string> listedItemIDs() const;
+    /// Whether the album's file lists (or will list) the ID; cheaper than asking for every ID.
+    bool listsItemID(const std::string& itemID) const;
     vltItemPtr firstItem();
     bool containsItem(const vltItemPtr& item);
     /// The item is taken by value: callers may pass an element of the list these change.

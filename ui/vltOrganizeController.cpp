@@ -16,6 +16,7 @@
 #include "ui/vltOrganizeOverlayView.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -292,11 +293,19 @@ void vltOrganizeController::trashSelectedItems() {
 }
 
 void vltOrganizeController::dropItems(const std::vector<vltItemPtr>& items, const vltAlbumPtr& target) {
+    // Each receiving album is tried once, before any photo goes, so a photo that cannot go keeps its
+    // place in its album.
+    std::map<const vltAlbum*, bool> storable;
+    auto canStore = [&](const vltAlbumPtr& album) {
+        auto [tried, isNew] = storable.try_emplace(album.get(), false);
+        if (isNew)
+            tried->second = album->save().ok();
+        return tried->second;
+    };
     for (const auto& item : items) {
         vltAlbumPtr source = item->album();
-        // Tried first, so a photo that cannot go keeps its place in its album.
         vltAlbumPtr receiving = receivingAlbum(item, target);
-        if (receiving && !receiving->save()) {
+        if (receiving && !canStore(receiving)) {
             reportFailedMove(item, target, source);
             continue;
         }

@@ -14,9 +14,9 @@
 #include "tests/support/TestPhotos.h"
 #include "ui/VelarinRozovAppDelegate.h"
 #include "ui/vlAlbumViewController.h"
+#include "ui/vlHomeController.h"
 #include "ui/vlItemController.h"
 #include "ui/vlProcessController.h"
-#include "ui/vlHomeController.h"
 #include "ui/vltNewAlbumViewController.h"
 
 #include "RunLoopSteps.h"
