@@ -1,9 +1,15 @@
 #include "ui/vlLabel.h"
 
+#include <algorithm>
+
 namespace {
 
+/// Long names set smaller rather than cut, down to this size.
+constexpr double minimumHeaderFontSize = 11;
+
+/// Moved right, and narrowed so that the text still ends where the given frame does.
 kit::Rect shifted(const kit::Rect& frame) {
-    return {frame.origin.x + 20, frame.origin.y - 2, frame.size.width, frame.size.height};
+    return {frame.origin.x + 20, frame.origin.y - 2, std::max(frame.size.width - 20, 0.0), frame.size.height};
 }
 
 } // namespace
@@ -14,6 +20,7 @@ std::shared_ptr<vlLabel> vlLabel::header(const std::string& text) {
     label->setTextColor({1, 1, 1, 0.6});
     label->setFont(kit::Font::boldSystem(15));
     label->setText(text);
+    label->setMinimumFontSize(minimumHeaderFontSize);
     return label;
 }
 

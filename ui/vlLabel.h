@@ -6,7 +6,8 @@
 #include <string>
 
 /// The label of section headers: every frame it is given is moved 20 points right and 2 up, so that
-/// the table's full-width header rectangle puts the text in line with the rows' names.
+/// the table's full-width header rectangle puts the text in line with the rows' names; it keeps to
+/// the frame's right edge, and a long name is set smaller to fit.
 class vlLabel : public kit::Label {
 public:
     /// A section header: 120 x 20, bold 15, white at 0.6 on clear.

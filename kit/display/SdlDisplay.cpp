@@ -325,7 +325,11 @@ bool SdlDisplay::handleMouse(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
             return false;
-        m_mouseLocation = pointFromWindow(event.motion.x, event.motion.y);
+        Point location = pointFromWindow(event.motion.x, event.motion.y);
+        // A drag that leaves the screen is given up, so that nothing is dropped where it cannot be seen.
+        if (!Rect(Point(), pointSize()).contains(location))
+            return cancelMouse();
+        m_mouseLocation = location;
         queue(InputEvent::fingerMove(0, m_mouseLocation));
         return true;
     }
@@ -336,6 +340,12 @@ bool SdlDisplay::handleMouse(const SDL_Event& event) {
     m_mouseDown = down;
     m_mouseLocation = pointFromWindow(button.x, button.y);
     queue(down ? InputEvent::fingerDown(0, m_mouseLocation) : InputEvent::fingerUp(0, m_mouseLocation));
+    return true;
+}
+
+bool SdlDisplay::cancelMouse() {
+    queue(InputEvent::fingerCancel(0, m_mouseLocation));
+    m_mouseDown = false;
     return true;
 }
 
@@ -394,13 +404,14 @@ bool SdlDisplay::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_CLOSE:
         queue(InputEvent::quit());
         return true;
+    case SDL_WINDOWEVENT_LEAVE:
+        return m_mouseDown && cancelMouse();
     case SDL_WINDOWEVENT_FOCUS_LOST: {
         bool cancelled = m_mouseDown || !m_touches.empty();
         if (m_mouseDown)
-            queue(InputEvent::fingerCancel(0, m_mouseLocation));
+            cancelMouse();
         for (const auto& [finger, touch] : m_touches)
             queue(InputEvent::fingerCancel(finger, touch.location));
-        m_mouseDown = false;
         m_touches.clear();
         return cancelled;
     }

@@ -66,6 +66,8 @@ private:
     bool drainEvents();
     bool handle(SDL_Event& event);
     bool handleMouse(const SDL_Event& event);
+    /// Ends the mouse's finger as a cancelled touch; the button's release is then ignored.
+    bool cancelMouse();
     bool handleWheel(const SDL_MouseWheelEvent& wheel);
     bool handleTouch(const SDL_Event& event);
     bool handleWindowEvent(const SDL_Event& event);

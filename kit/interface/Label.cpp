@@ -43,6 +43,10 @@ void Label::setNumberOfLines(int lines) {
     change(m_numberOfLines, std::max(lines, 0));
 }
 
+void Label::setMinimumFontSize(double size) {
+    change(m_minimumFontSize, std::max(size, 0.0));
+}
+
 void Label::setShadowColor(std::optional<Color> color) {
     change(m_shadowColor, color);
 }
@@ -66,7 +70,21 @@ Size Label::sizeThatFits(Size size) const {
 }
 
 void Label::draw(cairo_t* cairo, const Rect& rect) {
-    drawText(cairo, m_text, rect, style());
+    TextStyle fitted = style();
+    fitted.font = fittedFont();
+    drawText(cairo, m_text, rect, fitted);
+}
+
+Font Label::fittedFont() const {
+    if (!(m_minimumFontSize > 0) || m_numberOfLines != 1 || m_minimumFontSize >= m_font.size())
+        return m_font;
+    double width = textSize(m_text, Size{unbounded, unbounded}, style()).width;
+    if (width <= bounds().size.width)
+        return m_font;
+    // Text widths follow the font's size closely; half-point steps keep the size from flickering.
+    double size =
+        std::max(m_minimumFontSize, std::floor(m_font.size() * bounds().size.width / width * 2) / 2);
+    return m_font.isBold() ? Font::boldSystem(size) : Font::system(size);
 }
 
 TextStyle Label::style() const {

@@ -31,6 +31,11 @@ public:
     int numberOfLines() const { return m_numberOfLines; }
     void setNumberOfLines(int lines);
 
+    /// Above zero, a one-line text too wide for the label is set smaller, down to this size, before it
+    /// is cut. 0 (the default) never changes the font's size.
+    double minimumFontSize() const { return m_minimumFontSize; }
+    void setMinimumFontSize(double size);
+
     /// Without a shadow colour the text has no shadow.
     const std::optional<Color>& shadowColor() const { return m_shadowColor; }
     void setShadowColor(std::optional<Color> color);
@@ -53,6 +58,8 @@ protected:
 
 private:
     TextStyle style() const;
+    /// The font the text is set in: the label's, made smaller when its text must shrink to fit.
+    Font fittedFont() const;
     /// Stores value and redraws, unless nothing changed.
     template <typename T> void change(T& member, const T& value);
 
@@ -62,6 +69,7 @@ private:
     TextAlignment m_textAlignment = TextAlignment::left;
     LineBreakMode m_lineBreakMode = LineBreakMode::truncateTail;
     int m_numberOfLines = 1;
+    double m_minimumFontSize = 0;
     std::optional<Color> m_shadowColor;
     Size m_shadowOffset{0, -1};
     bool m_highlighted = false;

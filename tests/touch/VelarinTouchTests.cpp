@@ -366,6 +366,46 @@ TEST_F(OrganizeWalkTest, TheSameTidyingInARealWindow) {
     walk("", inWindowOn(server), 1);
 }
 
+/// The tidying driven by real X pointer events, as a mouse gives them, in a window of the program run
+/// without a script: open the album, the organize tab, hold a photo, glide it elsewhere and let go.
+class PointerWalkTest : public OrganizeWalkTest {
+protected:
+    testing_support::ProgramOutcome holdThePhotoAndLetGoAt(int x, int y) {
+        const std::string steps = "click 425 116 sleep 2 click 445 55 sleep 2 " // Main Album, Organize
+                                  "press 360 105 sleep 0.6 glide 200 105 glide " +
+                                  std::to_string(x) + " " + std::to_string(y) +
+                                  " sleep 0.5 release sleep 1.5";
+        return testing_support::runProgram(
+            "/bin/bash",
+            shellQuoted(std::string(VELARIN_TEST_SOURCE_DIR) + "/touch/pointer-walk.sh") + " " +
+                shellQuoted(VELARIN_TOUCH) + " " + steps,
+            // LeakSanitizer's tracer crashes now and then on a program stopped by a signal under CTest;
+            // the same walks through the script driver keep the leak check.
+            inWindowOn(server) + " ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + environment());
+    }
+
+    display_testing::XvfbServer server;
+};
+
+TEST_F(PointerWalkTest, APhotoHeldWithTheMouseGoesToTheTrashRow) {
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb cannot start here: " << server.failure();
+    auto run = holdThePhotoAndLetGoAt(120, 100); // the trash's row
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(velarin("albums"),
+              (std::vector<std::string>{"Main Album\tAlbum 0\tmain,primary\t3", "Trash\tTrash\t-\t1"}));
+}
+
+TEST_F(PointerWalkTest, APhotoDraggedOutOfTheWindowStaysInItsAlbum) {
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb cannot start here: " << server.failure();
+    // On its way out the pointer crosses the trash's row: letting go outside must not drop it there.
+    auto run = holdThePhotoAndLetGoAt(-40, 100);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(velarin("albums"), std::vector<std::string>{"Main Album\tAlbum 0\tmain,primary\t4"});
+    EXPECT_TRUE(velarin("items Trash").empty());
+}
+
 // As the desktop opens photos with the application: their paths follow the options.
 TEST_F(VelarinTouchTest, PhotosNamedOnTheCommandLineAreImportedIntoThePrimaryAlbum) {
     writeScript("wait 1.5\nshot " + shots.path() + "/opened.png\nquit\n");

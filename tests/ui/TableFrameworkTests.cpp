@@ -279,10 +279,12 @@ TEST_F(TableFrameworkTest, NamedSectionsGetAShiftedHeaderLabel) {
     auto header = std::dynamic_pointer_cast<vlLabel>(named->headerView());
     ASSERT_TRUE(header);
     EXPECT_EQ(header->text(), "Primary Album");
-    EXPECT_EQ(header->frame(), (kit::Rect{20, -2, 120, 20}));
+    EXPECT_EQ(header->frame(), (kit::Rect{20, -2, 100, 20}));
     EXPECT_EQ(named->headerView(), header) << "made once";
+    // Moved right, it still ends where the table's header rectangle does, and long names shrink.
     header->setFrame({0, 100, 240, 27});
-    EXPECT_EQ(header->frame(), (kit::Rect{20, 98, 240, 27}));
+    EXPECT_EQ(header->frame(), (kit::Rect{20, 98, 220, 27}));
+    EXPECT_GT(header->minimumFontSize(), 0);
     EXPECT_FALSE(section({row("Row")})->headerView());
 }
 

@@ -70,6 +70,39 @@ TEST_F(LabelTest, TextStaysInsideTheFrameAndIsCutToItsWidth) {
     EXPECT_GT(inkOf(*narrow).maxX, inside.maxX + 100);
 }
 
+TEST_F(LabelTest, ATextTooWideShrinksToItsMinimumSizeBeforeItIsCut) {
+    // The same text at the same width: set as it is, shrunk, and short enough to keep its size.
+    const struct {
+        const char* text;
+        double minimumFontSize;
+        double top;
+    } rows[] = {{"Delete Photos Permanently", 0, 0}, {"Delete Photos Permanently", 8, 30}, {"Delete", 8, 60}};
+    std::vector<std::shared_ptr<Label>> labels;
+    for (const auto& row : rows) {
+        auto label = std::make_shared<Label>(Rect(10, row.top, 120, 28));
+        label->setFont(kit::Font::boldSystem(17));
+        label->setText(row.text);
+        label->setMinimumFontSize(row.minimumFontSize);
+        root->addSubview(label);
+        labels.push_back(label);
+    }
+    render();
+    Ink cut = inkOf(*labels[0]), shrunk = inkOf(*labels[1]), kept = inkOf(*labels[2]);
+    ASSERT_FALSE(cut.empty() || shrunk.empty() || kept.empty());
+    // Shrunk text is shorter, still fills most of the width, and ends inside the frame.
+    EXPECT_LT(shrunk.maxY - shrunk.minY, cut.maxY - cut.minY);
+    EXPECT_GT(shrunk.maxX, 20 + 120 * 2 - 24);
+    EXPECT_LT(shrunk.maxX, 20 + 120 * 2);
+    EXPECT_EQ(kept.maxY - kept.minY, cut.maxY - cut.minY) << "a text that fits keeps the label's size";
+
+    // The minimum holds: a text far too long is cut at that size, no smaller.
+    labels[1]->setText(longText + longText);
+    labels[1]->setMinimumFontSize(14);
+    render();
+    Ink floor = inkOf(*labels[1]);
+    EXPECT_GT(floor.maxY - floor.minY, (cut.maxY - cut.minY) * 0.7);
+}
+
 TEST_F(LabelTest, DrawsAgainOnlyWhenAPropertyChanges) {
     auto label = std::make_shared<CountingLabel>(Rect(10, 10, 100, 24));
     root->addSubview(label);
