@@ -40,7 +40,8 @@ vlTransferViewController::vlTransferViewController() {
 
 void vlTransferViewController::buildViews() {
     m_view = std::make_shared<kit::View>(kit::Rect{1, screenHeight, panelWidth, 0});
-    m_view->setBackgroundColor({0, 0, 0, 0.7});
+    // Opaque: the column's names would show through the texts.
+    m_view->setBackgroundColor({0.08, 0.08, 0.08, 1});
     m_view->setClipsToBounds(true);
 
     const double fieldWidth = panelWidth - 2 * inset;

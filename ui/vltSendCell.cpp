@@ -10,7 +10,7 @@ namespace {
 const kit::Color chosenColor = kit::Color::fromHSB(0.6, 1, 1, 1);
 const kit::Color boxColor{0, 0, 0, 0.5};
 /// The sheen is a hint of light, not a white wash, even at full opacity.
-constexpr double glossStrength = 0.35;
+constexpr double glossStrength = 0.15;
 
 void setSource(cairo_t* cairo, const kit::Color& color) {
     cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
@@ -69,7 +69,7 @@ void vltSendCell::drawGloss(cairo_t* cairo) const {
     double half = imageHeight / 2;
     cairo_pattern_t* sheen = cairo_pattern_create_linear(0, inset.minY(), 0, inset.minY() + half);
     cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, m_glossOpacity * glossStrength);
-    cairo_pattern_add_color_stop_rgba(sheen, 1, 1, 1, 1, m_glossOpacity * glossStrength * 0.3);
+    cairo_pattern_add_color_stop_rgba(sheen, 1, 1, 1, 1, 0);
     cairo_set_source(cairo, sheen);
     cairo_rectangle(cairo, inset.minX(), inset.minY(), inset.size.width, half);
     cairo_fill(cairo);
