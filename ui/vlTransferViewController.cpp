@@ -2,7 +2,6 @@
 
 #include "core/vlFunctions.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
