@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -91,7 +92,7 @@ void fillGlossy(cairo_t* cr, double width, double height, Rgb top, Rgb bottom) {
 }
 
 // Bold text whose capitals are centred on centreY; metrics are unhinted so both scales lay out alike.
-void showWord(cairo_t* cr, const char* word, double x, double centreY, double size) {
+void showWord(cairo_t* cr, const char* word, double x, double centreY, double size, Rgb color = {1, 1, 1}) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -105,7 +106,7 @@ void showWord(cairo_t* cr, const char* word, double x, double centreY, double si
     cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
     cairo_move_to(cr, x, baseline + 1);
     cairo_show_text(cr, word);
-    setWhite(cr);
+    setColor(cr, color);
     cairo_move_to(cr, x, baseline);
     cairo_show_text(cr, word);
 }
@@ -466,21 +467,16 @@ void drawChannel(cairo_t* cr, Rgb color, bool more) {
     }
 }
 
-// Send-screen rows: a band the width of the row and 45 points high with the destination's name.
+// Send-screen rows, 45 points high and the width of the row: the destination's mark and name and an
+// arrow on a clear ground, so that the row's own box shows through, dark or blue while chosen.
 
 constexpr double bandWidth = 222, bandHeight = 45;
+constexpr double markCentreX = 23, nameX = 44;
+// The services' own colours, lightened to read on the dark rows.
+constexpr Rgb facebookBlue{0.47, 0.60, 0.95}, flickrBlue{0.25, 0.58, 1.0}, flickrPink{1.0, 0.30, 0.65},
+    tumblrSlate{0.45, 0.62, 0.90};
 
-void drawBand(cairo_t* cr, Rgb color) {
-    fillGlossy(cr, bandWidth, bandHeight, scaled(color, 1.1), scaled(color, 0.8));
-    setWhite(cr, 0.25);
-    cairo_rectangle(cr, 0, 0, bandWidth, 1);
-    cairo_fill(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-    cairo_rectangle(cr, 0, bandHeight - 1, bandWidth, 1);
-    cairo_fill(cr);
-}
-
-// An arrow leaving at the band's right end: this row sends the photo.
+// An arrow leaving at the row's right end: this row sends the photo.
 void drawSendArrow(cairo_t* cr) {
     line(cr, 192, 22.5, 204, 22.5);
     cairo_move_to(cr, 199, 17);
@@ -489,18 +485,64 @@ void drawSendArrow(cairo_t* cr) {
     strokeWhite(cr, 2.2, 0.7);
 }
 
-Drawing serviceBand(const char* word, Rgb color) {
-    return [word, color](cairo_t* cr) {
-        drawBand(cr, color);
-        showWord(cr, word, 16, bandHeight / 2, 20);
+void strokeColor(cairo_t* cr, Rgb color, double width) {
+    setColor(cr, color);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// Two friends, one behind the other.
+void drawFriendsMark(cairo_t* cr, Rgb color) {
+    for (auto [x, y, alpha] : {std::tuple{27.5, 17.5, 0.6}, std::tuple{19.5, 20.0, 1.0}}) {
+        circle(cr, x, y, 4.2);
+        setColor(cr, color, alpha);
+        cairo_fill(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x, y + 13, 7.5, pi, 2 * pi);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+}
+
+// A framed picture of a hill under a sun.
+void drawPictureMark(cairo_t* cr, Rgb frame, Rgb sun) {
+    kit::addRoundedRect(cr, kit::Rect(markCentreX - 12, 11.5, 24, 22), 3);
+    strokeColor(cr, frame, 1.8);
+    cairo_move_to(cr, markCentreX - 10, 31);
+    cairo_line_to(cr, markCentreX - 3, 22);
+    cairo_line_to(cr, markCentreX + 2, 27);
+    cairo_line_to(cr, markCentreX + 5, 24);
+    cairo_line_to(cr, markCentreX + 10, 31);
+    cairo_close_path(cr);
+    setColor(cr, frame);
+    cairo_fill(cr);
+    circle(cr, markCentreX + 5, 17.5, 2.6);
+    setColor(cr, sun);
+    cairo_fill(cr);
+}
+
+// A page of writing.
+void drawPostMark(cairo_t* cr, Rgb color) {
+    kit::addRoundedRect(cr, kit::Rect(markCentreX - 9, 9.5, 18, 26), 2.5);
+    strokeColor(cr, color, 1.8);
+    for (double y : {16.0, 21.0, 26.0})
+        line(cr, markCentreX - 5, y, markCentreX + (y > 25 ? 1 : 5), y);
+    strokeColor(cr, color, 1.6);
+}
+
+Drawing serviceRow(const char* name, Rgb color, std::function<void(cairo_t*)> mark) {
+    return [=](cairo_t* cr) {
+        mark(cr);
+        showWord(cr, name, nameX, bandHeight / 2, 20, color);
         drawSendArrow(cr);
     };
 }
 
 // A generic handheld outline; the music player is slimmer, has no earpiece and shows a note.
-Drawing deviceBand(bool musicPlayer) {
+Drawing deviceRow(bool musicPlayer) {
     return [musicPlayer](cairo_t* cr) {
-        drawBand(cr, {0.30, 0.31, 0.34});
         double x = musicPlayer ? 15.5 : 14.5, width = musicPlayer ? 15 : 17;
         kit::addRoundedRect(cr, kit::Rect(x, 5.5, width, 34), 3.5);
         strokeWhite(cr, 1.5);
@@ -519,7 +561,7 @@ Drawing deviceBand(bool musicPlayer) {
             line(cr, x + width / 2 - 2.5, 8, x + width / 2 + 2.5, 8);
             strokeWhite(cr, 1, 0.8);
         }
-        showWord(cr, "Saved Photos", 44, bandHeight / 2, 17);
+        showWord(cr, "Saved Photos", nameX, bandHeight / 2, 17);
         drawSendArrow(cr);
     };
 }
@@ -544,11 +586,14 @@ std::vector<InterfaceImage> interfaceImages() {
         {"tab-photo", 30, 30, drawPhotoTab},
         {"tab-options", 30, 30, drawOptionsTab},
         {"tab-organize", 30, 30, drawOrganizeTab},
-        {"flickr", bandWidth, bandHeight, serviceBand("Flickr", {0.10, 0.50, 0.48})},
-        {"facebook", bandWidth, bandHeight, serviceBand("Facebook", {0.46, 0.24, 0.46})},
-        {"tumblr", bandWidth, bandHeight, serviceBand("Tumblr", {0.72, 0.38, 0.12})},
-        {"iphonetarget", bandWidth, bandHeight, deviceBand(false)},
-        {"ipodtarget", bandWidth, bandHeight, deviceBand(true)},
+        {"flickr", bandWidth, bandHeight,
+         serviceRow("Flickr", flickrBlue, [](cairo_t* cr) { drawPictureMark(cr, flickrBlue, flickrPink); })},
+        {"facebook", bandWidth, bandHeight,
+         serviceRow("Facebook", facebookBlue, [](cairo_t* cr) { drawFriendsMark(cr, facebookBlue); })},
+        {"tumblr", bandWidth, bandHeight,
+         serviceRow("Tumblr", tumblrSlate, [](cairo_t* cr) { drawPostMark(cr, tumblrSlate); })},
+        {"iphonetarget", bandWidth, bandHeight, deviceRow(false)},
+        {"ipodtarget", bandWidth, bandHeight, deviceRow(true)},
     };
     auto slider = [&](std::string name, Drawing draw) {
         images.push_back({std::move(name), 21, 21, std::move(draw)});

@@ -30,6 +30,8 @@ public:
 
     void setupDataSource() override;
     void reloadTable();
+    /// The settings screen once it has been opened; none before.
+    const std::shared_ptr<vlSettingsController>& settingsController() const { return m_settingsController; }
 
     // Row actions.
     void openAlbum(const std::shared_ptr<kit::Object>& row);

@@ -11,7 +11,9 @@
 #include "ui/vlSplitImageView.h"
 #include "ui/vlSubTransitionView.h"
 #include "ui/vlTabs.h"
+#include "ui/vlTransferViewController.h"
 #include "ui/vlView.h"
+#include "ui/vltSendController.h"
 
 namespace {
 
@@ -59,7 +61,13 @@ void vlProcessController::makePanels() {
     const auto& crop = vlCropController::controller();
     m_panels[cropPanel]->addSubview(crop->view());
     setPanelController(cropPanel, crop);
-    // FIXME: the send panel shows the transfers once sharing lands.
+    const auto& send = vltSendController::controller();
+    m_panels[sendPanel]->addSubview(send->table());
+    setPanelController(sendPanel, send);
+    // Over every panel, whichever slides in: panels go in beneath the area's other views.
+    auto& transfers = vlTransferViewController::controller();
+    transfers.update();
+    m_transitionView->addSubview(transfers.view());
 }
 
 void vlProcessController::loadView() {

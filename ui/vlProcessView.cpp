@@ -3,6 +3,7 @@
 #include "imaging/vltFilter.h"
 #include "imaging/vltHiLoFilter.h"
 #include "imaging/vltRGBFilter.h"
+#include "ui/vlTransferViewController.h"
 #include "ui/vltInspector.h"
 #include "ui/vltInspectorHeader.h"
 #include "ui/vltInspectorView.h"
@@ -24,7 +25,17 @@ std::shared_ptr<vlProcessView> vlProcessView::processView(const kit::Rect& frame
         column->addInspector(vltInspector::inspectorForFilter(*filter));
     for (const auto& filter : vltFilter::RGBFilters())
         column->addInspector(vltInspector::inspectorForFilter(*filter));
+    auto& transfers = vlTransferViewController::controller();
+    transfers.addDelegate(column);
+    column->transferViewUpdated(transfers);
     return column;
+}
+
+void vlProcessView::transferViewUpdated(vlTransferViewController& controller) {
+    // A closed panel covers nothing.
+    double covered = std::max(0.0, controller.view()->frame().size.height - 1);
+    setScrollIndicatorInsets({.top = top, .bottom = covered});
+    setContentInset({.top = 0, .bottom = covered});
 }
 
 void vlProcessView::addInspector(const std::shared_ptr<vltInspector>& inspector) {

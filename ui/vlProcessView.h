@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/interface/ScrollView.h"
+#include "ui/vlTransferViewControllerDelegate.h"
 
 #include <memory>
 #include <optional>
@@ -12,14 +13,14 @@ class vltInspector;
 /// each in ascending position. Each inspector shows its header and, while expanded, its rows below
 /// it; the list starts below the navigation bar (64 points down) and an inspector just opened is
 /// scrolled into view.
-class vlProcessView : public kit::ScrollView {
+class vlProcessView : public kit::ScrollView, public vlTransferViewControllerDelegate {
 public:
     /// Where the first header starts.
     static constexpr double top = 64;
 
     /// An empty column.
     explicit vlProcessView(const kit::Rect& frame);
-    /// A column holding the inspector of every filter.
+    /// A column holding the inspector of every filter, kept clear of the transfer panel.
     static std::shared_ptr<vlProcessView> processView(const kit::Rect& frame);
 
     const std::vector<std::shared_ptr<vltInspector>>& inspectors() const { return m_inspectors; }
@@ -29,6 +30,9 @@ public:
     /// Scrolled into view (content coordinates) by the next layout.
     void setRectToScrollTo(const kit::Rect& rect) { m_rectToScrollTo = rect; }
     std::optional<kit::Rect> rectToScrollTo() const { return m_rectToScrollTo; }
+
+    /// The column's last rows stay scrollable above the transfer panel.
+    void transferViewUpdated(vlTransferViewController& controller) override;
 
 protected:
     /// Stacks the headers and the expanded inspectors' rows, and lets go of every other subview.

@@ -229,6 +229,13 @@ public:
     int settingsChanges = 0;
 };
 
+/// Points every service host setting at the fake service.
+inline void pointServicesAt(const FakeService& service) {
+    for (const char* key :
+         {"flickrWebHost", "flickrAPIHost", "facebookAPIHost", "facebookWebHost", "tumblrHost"})
+        ASSERT_TRUE(kit::Defaults::standard().setValue(key, service.base()));
+}
+
 /// A test in a fresh home folder whose pictures folder is its own, with the screens recorded and the
 /// services' host settings pointing at a fake service.
 class SharingTest : public ::testing::Test {
@@ -243,13 +250,6 @@ protected:
                    vlUploadManager::manager().transfers().empty();
         })) << "the queues never drained";
         ::unsetenv("XDG_PICTURES_DIR");
-    }
-
-    /// Points every service host setting at the fake service.
-    static void pointServicesAt(const FakeService& service) {
-        for (const char* key :
-             {"flickrWebHost", "flickrAPIHost", "facebookAPIHost", "facebookWebHost", "tumblrHost"})
-            ASSERT_TRUE(kit::Defaults::standard().setValue(key, service.base()));
     }
 
     /// A photo imported from a real JPEG file of that size.

@@ -263,27 +263,53 @@ TEST(InterfaceImages, theUndoArrowPointsLeftSoThatItsMirrorMeansRedo) {
     }
 }
 
-TEST(InterfaceImages, sendRowsAreOpaqueBandsOfTheirOwnColourWithAWord) {
-    const char* rows[] = {"flickr", "facebook", "tumblr", "iphonetarget", "ipodtarget"};
-    std::set<std::uint32_t> bandColours;
-    for (const char* name : rows) {
+TEST(InterfaceImages, sendRowsAreClearButForAMarkAndTheNameInTheirOwnColour) {
+    struct Case {
+        const char* name;
+        bool colouredName; // a service's name is in its colour, the saved photos' in white
+    };
+    const Case rows[] = {{"flickr", true},
+                         {"facebook", true},
+                         {"tumblr", true},
+                         {"iphonetarget", false},
+                         {"ipodtarget", false}};
+    std::set<std::uint32_t> nameColours;
+    for (const Case& entry : rows) {
         for (int scale : {1, 2}) {
-            ImageFile row(name, scale);
-            ASSERT_TRUE(row.loaded()) << name;
-            for (auto [x, y] : {std::pair{0.0, 0.0}, {221.9, 0.0}, {0.0, 44.9}, {221.9, 44.9}, {111.0, 22.5}})
-                EXPECT_EQ(row.at(x, y).alpha, 255) << name << " at " << x << ", " << y;
-            int whitest = 0;
+            SCOPED_TRACE(std::string(entry.name) + " at scale " + std::to_string(scale));
+            ImageFile row(entry.name, scale);
+            ASSERT_TRUE(row.loaded());
+            // The row's box shows through: dark, or blue while the row is chosen.
+            for (auto [x, y] : {std::pair{0.0, 0.0}, {221.9, 0.0}, {0.0, 44.9}, {221.9, 44.9}, {170.0, 40.0}})
+                EXPECT_EQ(row.at(x, y).alpha, 0) << "at " << x << ", " << y;
+            Pixel strongest{};
+            int strongestChroma = -1;
             for (double y = 12; y < 33; y += 0.5)
-                for (double x = 44; x < 110; x += 0.5)
-                    whitest = std::max(whitest,
-                                       std::min({row.at(x, y).red, row.at(x, y).green, row.at(x, y).blue}));
-            EXPECT_GT(whitest, 235) << name << " shows no white lettering";
-            if (scale == 1)
-                bandColours.insert(row.raw(170, 40));
+                for (double x = 44; x < 110; x += 0.5) {
+                    Pixel p = row.at(x, y);
+                    int chroma = std::max({p.red, p.green, p.blue}) - std::min({p.red, p.green, p.blue});
+                    int score = entry.colouredName ? chroma : std::min({p.red, p.green, p.blue});
+                    if (p.alpha == 255 && score > strongestChroma) {
+                        strongestChroma = score;
+                        strongest = p;
+                    }
+                }
+            if (entry.colouredName) {
+                EXPECT_GT(strongestChroma, 80) << "the name is not in a colour";
+                if (scale == 2)
+                    nameColours.insert(std::uint32_t(strongest.red) << 16 |
+                                       std::uint32_t(strongest.green) << 8 | std::uint32_t(strongest.blue));
+            } else {
+                EXPECT_GT(strongestChroma, 235) << "the name is not in white";
+            }
+            int markPixels = 0;
+            for (double y = 5; y < 40; y += 0.5)
+                for (double x = 8; x < 38; x += 0.5)
+                    markPixels += row.at(x, y).alpha > 128;
+            EXPECT_GT(markPixels, 100) << "no mark beside the name";
         }
     }
-    // The device rows share one band; each service has its own.
-    EXPECT_EQ(bandColours.size(), 4u);
+    EXPECT_EQ(nameColours.size(), 3u) << "each service has its own colour";
 }
 
 TEST(InterfaceImages, theTwoDeviceRowsShowDifferentDevices) {

@@ -3,6 +3,7 @@
 #include "kit/foundation/FileLock.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/PropertyList.h"
+#include "kit/graphics/ImageCodec.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
@@ -407,6 +408,52 @@ TEST_F(PointerWalkTest, APhotoDraggedOutOfTheWindowStaysInItsAlbum) {
 }
 
 // As the desktop opens photos with the application: their paths follow the options.
+/// A user opens the first photo on the Send tab and saves it to the saved photos with the last row.
+std::string sendScript(const std::string& shots) {
+    return "wait 1\n"
+           "tap 425 116\n" // Main Album
+           "wait 1\n"
+           "tap 281.5 105.5\n" // the first photo
+           "wait 1\n"
+           "tap 180 278\n" // Send on the open panel
+           "wait 1.5\n"
+           "shot " +
+           shots +
+           "/send.png\n"
+           "tap 360 261.5\n" // the saved-photos row
+           "wait 2\n"
+           "quit\n";
+}
+
+class SendWalkTest : public VelarinTouchTest {
+protected:
+    void SetUp() override {
+        VelarinTouchTest::SetUp();
+        auto imported = testing_support::runProgram(
+            VELARIN_CLI, "import " + shellQuoted(pictures.path() + "/first.jpg"), environment());
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        writeScript(sendScript(shots.path()));
+    }
+};
+
+TEST_F(SendWalkTest, TheSavedPhotosRowWritesThePhotoIntoTheSavedPhotosFolderHeadless) {
+    auto run = runTouch("--headless");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    kit::Frame send = readShot(shots.path() + "/send.png");
+    ASSERT_FALSE(send.isEmpty());
+    // Each of the four rows ends in its white arrow, 45 points apart below the bars and the section's top.
+    for (int row = 0; row < 4; ++row) {
+        std::uint32_t arrow = colourAt(send, 447, 104 + 22.5 + 45 * row);
+        EXPECT_GT(int(arrow & 0xff), 120) << "row " << row << std::hex << ": " << arrow;
+    }
+    auto saved = kit::decodeImageFile(pictures.path() + "/Saved Photos/IMG_0001.jpg");
+    ASSERT_TRUE(saved) << saved.error().describe();
+    EXPECT_EQ(saved.value()->size(), (kit::Size{1000, 750})) << "fitted into 1000 x 1000";
+    EXPECT_TRUE(looksLike(saved.value()->rgbAt(500, 375), firstColour))
+        << std::hex << saved.value()->rgbAt(500, 375);
+}
+
 TEST_F(VelarinTouchTest, PhotosNamedOnTheCommandLineAreImportedIntoThePrimaryAlbum) {
     writeScript("wait 1.5\nshot " + shots.path() + "/opened.png\nquit\n");
     const std::string broken = pictures.path() + "/broken.jpg";

@@ -11,6 +11,7 @@
 #include "ui/vlCanvasController.h"
 #include "ui/vlProcessController.h"
 #include "ui/vlSplitImageView.h"
+#include "ui/vlTabs.h"
 
 #include <memory>
 #include <string>
@@ -79,6 +80,15 @@ protected:
     void leaveEditScreen() {
         navigation()->navigationBar()->popItem(true);
         settle();
+    }
+
+    /// Taps the tab of the tag in the navigation bar, as a finger would.
+    void tapTab(int tag) {
+        window->layoutIfNeeded();
+        const auto& tabs = process->tabs();
+        kit::Rect bounds = tabs->bounds();
+        double width = bounds.size.width / double(tabs->items().size());
+        tap(onScreen(*tabs, {bounds.minX() + width * (tag + 0.5), bounds.midY()}));
     }
 
     /// Waits for what the render worker was given so far.

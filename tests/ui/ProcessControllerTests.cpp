@@ -23,14 +23,6 @@ using Panel = vlProcessController::Panel;
 
 class ProcessControllerTest : public EditScreenTest {
 protected:
-    /// Taps the tab of the tag in the navigation bar, as a finger would.
-    void tapTab(int tag) {
-        window->layoutIfNeeded();
-        const auto& tabs = process->tabs();
-        kit::Rect bounds = tabs->bounds();
-        double width = bounds.size.width / double(tabs->items().size());
-        tap(onScreen(*tabs, {bounds.minX() + width * (tag + 0.5), bounds.midY()}));
-    }
     /// The x at which the panel's slide shows its centre now.
     double panelCentreX(Panel tag) const {
         auto position = process->panel(tag)->layer()->presentationValue("position");

@@ -1,0 +1,331 @@
+#include "EditScreenTestSupport.h"
+
+#include "tests/sharing/FakeFlickr.h"
+
+#include "imaging/vlPreset.h"
+#include "kit/graphics/ImageCodec.h"
+#include "sharing/vltFacebook.h"
+#include "sharing/vltFlickr.h"
+#include "sharing/vltTumblr.h"
+#include "sharing/vltiPhoneTarget.h"
+#include "ui/vlHomeController.h"
+#include "ui/vlInterfaceImages.h"
+#include "ui/vlSettingsController.h"
+#include "ui/vlSquareButton.h"
+#include "ui/vlTransferViewController.h"
+#include "ui/vltSendCell.h"
+#include "ui/vltSendController.h"
+#include "ui/vltSendTargetSection.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using edit_testing::brightness;
+using edit_testing::EditScreenTest;
+using testing_support::FakeService;
+using testing_support::RecordingScreens;
+
+/// The screens' answers these tests need: the chosen send row is let go, and the settings screen
+/// shows a target's new state.
+class Screens : public RecordingScreens {
+public:
+    void deselectSendRow() override { vltSendController::controller()->deselectTable(); }
+    void settingsChanged(vltSendTarget& target) override {
+        RecordingScreens::settingsChanged(target);
+        if (auto home = vlHomeController::controller(); home && home->settingsController())
+            home->settingsController()->reloadSendTargetSections();
+    }
+};
+
+/// The application on the edit screen's first photo, with its pictures folder and screens of its own.
+class SendScreenTest : public EditScreenTest {
+protected:
+    void SetUp() override {
+        EditScreenTest::SetUp();
+        ::setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
+        vltSendTarget::setDelegate(screens);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(testing_support::runUntil([] {
+            return vlDownloadManager::manager().transfers().empty() &&
+                   vlUploadManager::manager().transfers().empty();
+        })) << "the queues never drained";
+        ::unsetenv("XDG_PICTURES_DIR");
+        EditScreenTest::TearDown();
+    }
+
+    static const std::shared_ptr<vltSendController>& sendScreen() { return vltSendController::controller(); }
+
+    void showSendPanel() {
+        openEditScreen();
+        tapTab(vlProcessController::sendPanel);
+        settle();
+        window->layoutIfNeeded();
+    }
+    void tapSendRow(int row) {
+        const auto& table = sendScreen()->table();
+        kit::Rect box = table->convertRect(table->rectForRow({0, row}), window->landscapeView().get());
+        tap({box.midX(), box.midY()});
+    }
+    std::shared_ptr<vltSendCell> sendCell(int row) const {
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<vltSendCell>(sendScreen()->table()->cellForRow({0, row}));
+    }
+
+    testing_support::TemporaryFolder pictures;
+    std::shared_ptr<Screens> screens = std::make_shared<Screens>();
+};
+
+/// The transfer panel's greatest height so far.
+class TallestPanel : public vlTransferViewControllerDelegate {
+public:
+    void transferViewUpdated(vlTransferViewController& controller) override {
+        height = std::max(height, controller.view()->frame().size.height);
+    }
+    double height = 0;
+};
+
+/// Whether two pictures hold the same pixels.
+bool samePixels(const kit::PicturePtr& a, const kit::PicturePtr& b) {
+    if (!a || !b || a->pixelWidth() != b->pixelWidth() || a->pixelHeight() != b->pixelHeight())
+        return false;
+    cairo_surface_flush(a->surface());
+    cairo_surface_flush(b->surface());
+    int stride = cairo_image_surface_get_stride(a->surface());
+    const unsigned char* first = cairo_image_surface_get_data(a->surface());
+    const unsigned char* second = cairo_image_surface_get_data(b->surface());
+    for (int y = 0; y < a->pixelHeight(); ++y)
+        if (!std::equal(first + y * stride, first + y * stride + a->pixelWidth() * 4, second + y * stride))
+            return false;
+    return true;
+}
+
+TEST_F(SendScreenTest, ListsTheFourDestinationsWithTheirPicturesBelowTheBars) {
+    showSendPanel();
+    const auto& table = sendScreen()->table();
+    EXPECT_EQ(table->contentInset().top, 94);
+    EXPECT_EQ(table->scrollIndicatorInsets().top, 64);
+    EXPECT_EQ(table->contentOffset().y, -94) << "the first row starts under the bars";
+    ASSERT_EQ(table->numberOfRows(0), 4);
+    const char* names[] = {"Facebook", "Flickr", "Tumblr", "iPhone"};
+    const char* pictures[] = {"facebook.png", "flickr.png", "tumblr.png", "iphonetarget.png"};
+    const int positions[] = {vltTableViewCell::firstRow, vltTableViewCell::middleRow,
+                             vltTableViewCell::middleRow, vltTableViewCell::lastRow};
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(names[row]);
+        auto cell = sendCell(row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->reuseIdentifier(), "send cell");
+        EXPECT_EQ(cell->item()->name(), names[row]);
+        EXPECT_EQ(cell->position(), positions[row]);
+        EXPECT_TRUE(samePixels(cell->fullImage(), vlImageNamed(pictures[row])));
+    }
+    EXPECT_DOUBLE_EQ(sendCell(1)->glossOpacity(), 0.7);
+    EXPECT_DOUBLE_EQ(sendCell(0)->glossOpacity(), 0.15);
+}
+
+TEST_F(SendScreenTest, OnAnIPodTouchTheSavedPhotosRowShowsThePlayerButIsStillNamedIPhone) {
+    _vltPrefs::prefs().setDeviceModel("iPod touch");
+    showSendPanel();
+    sendScreen()->table()->reloadData();
+    auto cell = sendCell(3);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->item()->name(), "iPhone");
+    EXPECT_TRUE(samePixels(cell->fullImage(), vlImageNamed("ipodtarget.png")));
+    EXPECT_FALSE(samePixels(cell->fullImage(), vlImageNamed("iphonetarget.png")));
+}
+
+TEST_F(SendScreenTest, TheSavedPhotosRowSavesTheEditedPhotoWhileThePanelShowsTheWork) {
+    auto dark = importPhoto(testing_support::makeSolidImage(240, 180, 0x202020));
+    vlItemController::controller().setItem(dark);
+    showSendPanel();
+    dark->presetForFilter("Contrast")->setValueForKey(0, "contrast");
+    auto panel = std::make_shared<TallestPanel>();
+    vlTransferViewController::controller().addDelegate(panel);
+
+    tapSendRow(3);
+    EXPECT_FALSE(sendScreen()->table()->indexPathForSelectedRow())
+        << "the row is let go once the photo is on its way";
+    std::string saved = pictures.path() + "/Saved Photos/IMG_0001.jpg";
+    ASSERT_TRUE(testing_support::runUntil([&] { return !screens->outcomes.empty(); }));
+    ASSERT_FALSE(screens->outcomes[0].failure) << *screens->outcomes[0].failure;
+    EXPECT_EQ(screens->outcomes[0].item, dark);
+
+    auto photo = kit::decodeImageFile(saved);
+    ASSERT_TRUE(photo) << photo.error().describe();
+    EXPECT_EQ(photo.value()->size(), (kit::Size{1000, 750}));
+    int centre = brightness(photo.value()->rgbAt(500, 375));
+    EXPECT_GT(centre, 0x20 + 40) << "the lowered contrast lifts the dark photo towards grey";
+    EXPECT_GT(panel->height, 0) << "the panel showed while the photo was saved";
+    EXPECT_EQ(vlTransferViewController::controller().view()->frame().size.height, 0) << "and closed after";
+}
+
+TEST_F(SendScreenTest, AServiceRowWhileSignedOutAsksForTheSignInAndKeepsThePhotoWaiting) {
+    FakeService service(testing_support::flickrService({}));
+    testing_support::pointServicesAt(service);
+    showSendPanel();
+    tapSendRow(1);
+    ASSERT_TRUE(
+        testing_support::runUntil([&] { return !screens->pages.empty() || !screens->alerts.empty(); }));
+    ASSERT_EQ(screens->pages.size(), 1u) << (screens->alerts.empty() ? "" : screens->alerts[0]);
+    EXPECT_EQ(screens->pages[0].target, vltFlickr::flickr().get());
+    EXPECT_EQ(vltFlickr::flickr()->itemToSendWhenLoggedIn(), item);
+    EXPECT_TRUE(screens->outcomes.empty()) << "nothing is sent before the sign-in";
+
+    sendScreen()->viewWillAppear(false);
+    EXPECT_FALSE(sendScreen()->table()->indexPathForSelectedRow()) << "coming back lets the row go";
+}
+
+/// A send cell 240 x 45 on the dark backdrop at (240, 100), its picture red on the left half and
+/// clear on the right.
+class SendCellTest : public edit_testing::EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        auto picture = kit::Picture::draw({222, 45}, 2, [](cairo_t* cairo) {
+            cairo_set_source_rgb(cairo, 1, 0, 0);
+            cairo_rectangle(cairo, 0, 0, 111, 45);
+            cairo_fill(cairo);
+        });
+        ASSERT_TRUE(picture);
+        cell->setFrame({240, 100, 240, 45});
+        cell->setItem(vltTableItem::item());
+        cell->setFullImage(picture.value());
+        backdrop->addSubview(cell);
+    }
+
+    /// The screen's pixel at a point of the cell, as 0xRRGGBB.
+    std::uint32_t pixel(double x, double y) {
+        return render(1).pixelAt(int(240 + x), int(100 + y)) & 0xffffff;
+    }
+
+    std::shared_ptr<vltSendCell> cell = std::make_shared<vltSendCell>();
+};
+
+TEST_F(SendCellTest, RoundsTheFirstRowsTopAndTheLastRowsBottomInsideTheSideInsets) {
+    const std::uint32_t backdropGrey = 0x333333;
+    struct Case {
+        int position;
+        bool roundTop;
+        bool roundBottom;
+    };
+    const Case cases[] = {{vltTableViewCell::firstRow, true, false},
+                          {vltTableViewCell::middleRow, false, false},
+                          {vltTableViewCell::lastRow, false, true}};
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.position);
+        cell->setPosition(entry.position);
+        EXPECT_EQ(pixel(4, 22), backdropGrey) << "the side inset shows the screen";
+        EXPECT_EQ(pixel(236, 22), backdropGrey);
+        EXPECT_EQ(pixel(10, 0.5) == backdropGrey, entry.roundTop);
+        EXPECT_EQ(pixel(229, 44.5) == backdropGrey, entry.roundBottom);
+    }
+}
+
+TEST_F(SendCellTest, ThePictureLiesOverABoxThatTurnsBlueWhileTheRowIsChosen) {
+    std::uint32_t left = pixel(60, 40), right = pixel(180, 40);
+    EXPECT_EQ(left >> 16 & 0xff, 0xffu) << "the picture";
+    EXPECT_EQ(left & 0xffff, 0u);
+    EXPECT_NEAR(brightness(right), 0x33 / 2, 1) << "black at half over the backdrop";
+    cell->setSelected(true);
+    EXPECT_EQ(pixel(180, 40), 0x0066ffu) << "hue 0.6 in full";
+    EXPECT_EQ(pixel(60, 40) >> 16 & 0xff, 0xffu) << "the picture stays on top";
+}
+
+TEST_F(SendCellTest, TheGlossLightsTheUpperHalfOfThePictureByItsOpacity) {
+    struct Case {
+        double opacity;
+        bool lit;
+    };
+    for (const Case& entry : {Case{0, false}, Case{0.15, true}, Case{0.7, true}}) {
+        SCOPED_TRACE(entry.opacity);
+        cell->setGlossOpacity(entry.opacity);
+        int upper = int(pixel(60, 3) >> 8 & 0xff), lower = int(pixel(60, 40) >> 8 & 0xff);
+        EXPECT_EQ(upper > lower, entry.lit);
+        EXPECT_EQ(lower, 0) << "the lower half is the picture alone";
+    }
+    cell->setGlossOpacity(0.15);
+    int faint = int(pixel(60, 3) >> 8 & 0xff);
+    cell->setGlossOpacity(0.7);
+    EXPECT_GT(int(pixel(60, 3) >> 8 & 0xff), faint);
+}
+
+TEST_F(SendCellTest, WithoutAPictureItDrawsAsAnOrdinaryRowWithTheName) {
+    cell->setFullImage(nullptr);
+    cell->item()->setName("Flickr");
+    cell->setPosition(vltTableViewCell::middleRow);
+    kit::Frame frame = render(1);
+    int lightest = 0;
+    for (int x = 260; x < 320; ++x)
+        for (int y = 110; y < 135; ++y)
+            lightest = std::max(lightest, brightness(frame.pixelAt(x, y)));
+    EXPECT_GT(lightest, 200) << "the name in white";
+}
+
+/// The settings screen pushed over the home screen.
+class SettingsScreenTest : public SendScreenTest {
+protected:
+    void openSettings() {
+        vlHomeController::controller()->openSettings();
+        settle();
+        window->layoutIfNeeded();
+    }
+    static std::shared_ptr<vlSettingsController> settings() {
+        return vlHomeController::controller()->settingsController();
+    }
+    /// The names and texts of a section's rows, a button row as its button's title.
+    static std::vector<std::string> rowsOf(const vltTableSectionPtr& section) {
+        std::vector<std::string> rows;
+        for (const auto& row : section->items())
+            rows.push_back(row->type() == vltTableItem::buttonRow ? "[" + row->button()->name() + "]"
+                                                                  : row->text());
+        return rows;
+    }
+    static const vltTableSectionPtr& sectionOf(const std::shared_ptr<vltSendTarget>& target) {
+        return vltSendTargetSection::sectionForTarget(target)->tableSection();
+    }
+};
+
+TEST_F(SettingsScreenTest, EachServiceShowsItsStateAndTheButtonThatChangesIt) {
+    _vltPrefs::prefs().setFlickrToken(testing_support::kToken);
+    _vltPrefs::prefs().setTumblrEmail("bees@example.org");
+    _vltPrefs::prefs().setTumblrPass("secret");
+    openSettings();
+    const auto& sections = settings()->dataSource().sections();
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0]->name(), "Facebook");
+    EXPECT_EQ(sections[1]->name(), "Flickr");
+    EXPECT_EQ(sections[2]->name(), "Tumblr");
+    EXPECT_EQ(rowsOf(sections[0]), (std::vector<std::string>{"[Sign In]"}));
+    EXPECT_EQ(rowsOf(sections[1]),
+              (std::vector<std::string>{"You\u2019re currently signed into Flickr.", "[Sign Out]"}))
+        << "no user name known yet";
+    EXPECT_EQ(rowsOf(sections[2]),
+              (std::vector<std::string>{"You\u2019re currently signed into Tumblr as bees@example.org.",
+                                        "[Sign Out]"}));
+    for (const auto& section : sections)
+        EXPECT_GE(section->items().back()->button()->frame().size.width, 100);
+}
+
+TEST_F(SettingsScreenTest, SigningOutWithTheButtonLeavesOnlySignIn) {
+    _vltPrefs::prefs().setTumblrEmail("bees@example.org");
+    _vltPrefs::prefs().setTumblrPass("secret");
+    openSettings();
+    const auto& row = sectionOf(vltTumblr::tumblr())->items().back();
+    settings()->table()->scrollToRow(*row->indexPath(), false);
+    window->layoutIfNeeded();
+    auto button = row->button();
+    ASSERT_TRUE(button->window()) << "the Tumblr button is on screen";
+    tap(onScreen(*button, {button->bounds().midX(), button->bounds().midY()}));
+
+    EXPECT_EQ(screens->settingsChanges, 1);
+    EXPECT_FALSE(vltTumblr::tumblr()->probablyLoggedIn());
+    const auto& shown = settings()->dataSource().sections()[2];
+    EXPECT_EQ(rowsOf(shown), (std::vector<std::string>{"[Sign In]"}));
+    EXPECT_EQ(settings()->table()->numberOfRows(2), 1) << "the table shows the change at once";
+    EXPECT_EQ(shown->items().back()->selector(), "login:");
+}
+
+} // namespace
