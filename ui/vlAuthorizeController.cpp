@@ -120,3 +120,10 @@ void vlAuthorizeController::done() {
 void vlAuthorizeController::cancel() {
     hide();
 }
+
+bool vlAuthorizeController::keyDown(const std::string& name) {
+    if (name != "escape")
+        return false;
+    cancel();
+    return true;
+}

@@ -47,6 +47,8 @@ public:
     /// Has the target fetch what the user approved on the page, or hides when there is no target.
     void done();
     void cancel();
+    /// Escape is Cancel.
+    bool keyDown(const std::string& name) override;
 
     const std::shared_ptr<vlWebView>& webview();
     const std::shared_ptr<kit::NavigationBar>& navigationBar();

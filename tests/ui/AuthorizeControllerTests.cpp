@@ -173,6 +173,22 @@ TEST_F(AuthorizeControllerTest, CancelHidesAndTheTargetKeepsItsPhoto) {
     EXPECT_EQ(flickr.itemToSendWhenLoggedIn(), item);
 }
 
+TEST_F(AuthorizeControllerTest, EscapeCancelsThePageAndLeavesTheScreensBeneath) {
+    auto screen = std::make_shared<vlViewController>();
+    screen->setTitle("Beneath");
+    navigation()->pushViewController(screen, false);
+    ASSERT_TRUE(settle());
+    auto beneath = navigation()->viewControllers();
+    ASSERT_GT(beneath.size(), 1u);
+    page->show();
+
+    window.handleKey("left");
+    window.handleKey("escape");
+    EXPECT_FALSE(page->isShown());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(navigation()->viewControllers(), beneath) << "the keys never reached the screen beneath";
+}
+
 TEST_F(AuthorizeControllerTest, DoneOnAPageWithoutTargetOnlyHides) {
     FakeService service(flickrService({}));
     pointServicesAt(service);
