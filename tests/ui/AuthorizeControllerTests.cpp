@@ -49,6 +49,7 @@ protected:
         flickr.sendCurrentItem(item);
         EXPECT_TRUE(runUntil([&] { return page->isShown() || !screens->alerts.empty(); }));
         EXPECT_TRUE(runUntil([&] { return !page->webview()->isLoading(); }));
+        EXPECT_TRUE(settle());
         return item;
     }
 };
