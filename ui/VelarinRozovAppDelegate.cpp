@@ -1,6 +1,7 @@
 #include "ui/VelarinRozovAppDelegate.h"
 
 #include "kit/foundation/Log.h"
+#include "ui/vlAuthorizeController.h"
 #include "ui/vlHomeController.h"
 
 namespace {
@@ -24,8 +25,13 @@ void VelarinRozovAppDelegate::applicationDidFinishLaunching() {
     m_navigationController->pushViewController(vlHomeController::create(), false);
     m_navigationController->installInWindow(m_window);
     // On the desktop, the keys no text field takes go to the screen shown; Escape, unless the screen
-    // uses it, goes back as the bar's back button does.
+    // uses it, goes back as the bar's back button does. A sign-in page covers every screen, so it
+    // takes them all while it is up.
     m_window.setKeyHandler([navigation = m_navigationController.get()](const std::string& key) {
+        if (auto page = vlAuthorizeController::controller(); page->isShown()) {
+            page->keyDown(key);
+            return;
+        }
         auto visible = navigation->visibleViewController();
         if (visible && visible->keyDown(key))
             return;

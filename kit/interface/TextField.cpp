@@ -56,6 +56,13 @@ void TextField::setText(const std::string& text) {
     textChanged();
 }
 
+void TextField::setSecureTextEntry(bool secure) {
+    if (secure == m_secureTextEntry)
+        return;
+    m_secureTextEntry = secure;
+    textChanged();
+}
+
 void TextField::setPlaceholder(const std::string& placeholder) {
     m_placeholder = placeholder;
     setNeedsDisplay();
@@ -169,7 +176,17 @@ Rect TextField::textRect() const {
 }
 
 bool TextField::showsTextEnd() const {
-    return isEditing() && textSize(m_text, m_font).width > textRect().size.width;
+    return isEditing() && textSize(displayedText(), m_font).width > textRect().size.width;
+}
+
+std::string TextField::displayedText() const {
+    if (!m_secureTextEntry)
+        return m_text;
+    std::string bullets;
+    for (char byte : m_text)
+        if (!isContinuationByte(byte))
+            bullets += "\u2022";
+    return bullets;
 }
 
 TextStyle TextField::textStyle(const Color& color) const {
@@ -196,6 +213,7 @@ void TextField::draw(cairo_t* cairo, const Rect&) {
         cairo_stroke(cairo);
     }
     Rect rect = textRect();
+    std::string text = displayedText();
     cairo_save(cairo);
     cairo_rectangle(cairo, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
     cairo_clip(cairo);
@@ -205,10 +223,10 @@ void TextField::draw(cairo_t* cairo, const Rect&) {
         // Set whole in a box as wide as the text that ends where the field's does; the clip cuts its head.
         TextStyle style = textStyle(m_textColor);
         style.lineBreakMode = LineBreakMode::clip;
-        double width = textSize(m_text, m_font).width;
-        drawText(cairo, m_text, Rect(rect.maxX() - width, rect.minY(), width, rect.size.height), style);
+        double width = textSize(text, m_font).width;
+        drawText(cairo, text, Rect(rect.maxX() - width, rect.minY(), width, rect.size.height), style);
     } else {
-        drawText(cairo, m_text, rect, textStyle(m_textColor));
+        drawText(cairo, text, rect, textStyle(m_textColor));
     }
     cairo_restore(cairo);
 }
@@ -219,7 +237,7 @@ void TextField::layoutSubviews() {
 
 void TextField::placeCaret() {
     Rect rect = textRect();
-    double width = std::min(textSize(m_text, m_font).width, rect.size.width);
+    double width = std::min(textSize(displayedText(), m_font).width, rect.size.width);
     double x = rect.minX() + width;
     if (m_alignment == TextAlignment::center)
         x = rect.midX() + width / 2;

@@ -51,6 +51,9 @@ public:
     /// The label of the keyboard's return key ("default", "done", "go", ...), for the display to show.
     const std::string& returnKeyType() const { return m_returnKeyType; }
     void setReturnKeyType(const std::string& type) { m_returnKeyType = type; }
+    /// Whether the text is shown as one bullet per character, as a password is.
+    bool isSecureTextEntry() const { return m_secureTextEntry; }
+    void setSecureTextEntry(bool secure);
     /// Not retained; none by default.
     TextFieldDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
@@ -87,6 +90,8 @@ private:
     void replace(TextRange range, const std::string& replacement);
     void textChanged();
     bool showsTextEnd() const;
+    /// The text as drawn: bullets in its place for secure entry.
+    std::string displayedText() const;
     TextStyle textStyle(const Color& color) const;
     void placeCaret();
     void blink();
@@ -98,6 +103,7 @@ private:
     TextAlignment m_alignment = TextAlignment::left;
     BorderStyle m_borderStyle = BorderStyle::none;
     bool m_clearsOnBeginEditing = false;
+    bool m_secureTextEntry = false;
     std::string m_returnKeyType = "default";
     TextFieldDelegate* m_delegate = nullptr;
     std::shared_ptr<Layer> m_caret;

@@ -264,6 +264,34 @@ TEST_F(TextFieldTest, PlaceholderIsGreyAndShownOnlyWhileEmpty) {
     EXPECT_EQ(darkest(Rect(40, 20, 150, 30)), 255);
 }
 
+TEST_F(TextFieldTest, SecureEntryDrawsABulletPerCharacterAndKeepsTheText) {
+    auto pixels = [&] {
+        render();
+        std::vector<int> reds;
+        for (int y = 40; y < 100; ++y)
+            for (int x = 40; x < 440; ++x)
+                reds.push_back(target.at(x, y).red);
+        return reds;
+    };
+    field->setText("p\u00e4ss");
+    auto plain = pixels();
+    field->setSecureTextEntry(true);
+    auto secure = pixels();
+    EXPECT_EQ(field->text(), "p\u00e4ss") << "only the drawing hides it";
+    EXPECT_NE(secure, plain);
+
+    field->setSecureTextEntry(false);
+    field->setText("\u2022\u2022\u2022\u2022");
+    EXPECT_EQ(pixels(), secure) << "one bullet for each character, however many bytes it takes";
+
+    tapField();
+    field->setSecureTextEntry(true);
+    field->setText("iiii");
+    double caret = field->caretLayer()->frame().minX();
+    EXPECT_NEAR(caret, kit::textSize("\u2022\u2022\u2022\u2022", field->font()).width, 1)
+        << "the caret follows the bullets, not the hidden text";
+}
+
 TEST_F(TextFieldTest, RoundedBorderIsDrawnAndMovesTextIn) {
     field->setText("W");
     render();
