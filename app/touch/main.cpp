@@ -14,6 +14,7 @@
 #include "net/vlFakeUpload.h"
 #include "ui/VelarinRozovAppDelegate.h"
 #include "ui/vlHomeController.h"
+#include "ui/vlSendScreens.h"
 
 #include <cstdio>
 #include <iostream>
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
     kit::Window window;
     VelarinRozovAppDelegate delegate(window);
     delegate.applicationDidFinishLaunching();
+    auto sendScreens = vlSendScreens::install();
     // Photos handed over by the desktop open as a picked photo does.
     if (!options->photos.empty()) {
         auto home = vlHomeController::controller();

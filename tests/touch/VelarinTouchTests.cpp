@@ -407,7 +407,6 @@ TEST_F(PointerWalkTest, APhotoDraggedOutOfTheWindowStaysInItsAlbum) {
     EXPECT_TRUE(velarin("items Trash").empty());
 }
 
-// As the desktop opens photos with the application: their paths follow the options.
 /// A user opens the first photo on the Send tab and saves it to the saved photos with the last row.
 std::string sendScript(const std::string& shots) {
     return "wait 1\n"
@@ -454,6 +453,7 @@ TEST_F(SendWalkTest, TheSavedPhotosRowWritesThePhotoIntoTheSavedPhotosFolderHead
         << std::hex << saved.value()->rgbAt(500, 375);
 }
 
+// As the desktop opens photos with the application: their paths follow the options.
 TEST_F(VelarinTouchTest, PhotosNamedOnTheCommandLineAreImportedIntoThePrimaryAlbum) {
     writeScript("wait 1.5\nshot " + shots.path() + "/opened.png\nquit\n");
     const std::string broken = pictures.path() + "/broken.jpg";

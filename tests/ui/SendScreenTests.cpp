@@ -1,6 +1,8 @@
 #include "EditScreenTestSupport.h"
 
+#include "tests/sharing/FakeFacebook.h"
 #include "tests/sharing/FakeFlickr.h"
+#include "tests/ui/RecordedSendScreens.h"
 
 #include "imaging/vlPreset.h"
 #include "kit/graphics/ImageCodec.h"
@@ -8,6 +10,7 @@
 #include "sharing/vltFlickr.h"
 #include "sharing/vltTumblr.h"
 #include "sharing/vltiPhoneTarget.h"
+#include "ui/vlAuthorizeController.h"
 #include "ui/vlHomeController.h"
 #include "ui/vlInterfaceImages.h"
 #include "ui/vlSettingsController.h"
@@ -16,6 +19,7 @@
 #include "ui/vltSendCell.h"
 #include "ui/vltSendController.h"
 #include "ui/vltSendTargetSection.h"
+#include "ui/vltTumblerSigninController.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -25,19 +29,6 @@ namespace {
 using edit_testing::brightness;
 using edit_testing::EditScreenTest;
 using testing_support::FakeService;
-using testing_support::RecordingScreens;
-
-/// The screens' answers these tests need: the chosen send row is let go, and the settings screen
-/// shows a target's new state.
-class Screens : public RecordingScreens {
-public:
-    void deselectSendRow() override { vltSendController::controller()->deselectTable(); }
-    void settingsChanged(vltSendTarget& target) override {
-        RecordingScreens::settingsChanged(target);
-        if (auto home = vlHomeController::controller(); home && home->settingsController())
-            home->settingsController()->reloadSendTargetSections();
-    }
-};
 
 /// The application on the edit screen's first photo, with its pictures folder and screens of its own.
 class SendScreenTest : public EditScreenTest {
@@ -75,7 +66,7 @@ protected:
     }
 
     testing_support::TemporaryFolder pictures;
-    std::shared_ptr<Screens> screens = std::make_shared<Screens>();
+    std::shared_ptr<RecordedSendScreens> screens = std::make_shared<RecordedSendScreens>();
 };
 
 /// The transfer panel's greatest height so far.
@@ -176,6 +167,161 @@ TEST_F(SendScreenTest, AServiceRowWhileSignedOutAsksForTheSignInAndKeepsThePhoto
 
     sendScreen()->viewWillAppear(false);
     EXPECT_FALSE(sendScreen()->table()->indexPathForSelectedRow()) << "coming back lets the row go";
+}
+
+TEST_F(SendScreenTest, APhotoTheServiceRefusesIsToldInAnAlertNamingItTheServiceAndTheReason) {
+    testing_support::FlickrBehaviour refusing;
+    refusing.uploadReply = {200, testing_support::flickrFailure(5, "Filetype was not recognised")};
+    FakeService service(testing_support::flickrService(refusing));
+    testing_support::pointServicesAt(service);
+    _vltPrefs::prefs().setFlickrToken(testing_support::kToken);
+    showSendPanel();
+    tapSendRow(1);
+    ASSERT_TRUE(testing_support::runUntil([&] { return !screens->outcomes.empty(); }));
+    ASSERT_TRUE(screens->outcomes[0].failure);
+    auto sheet = findActionSheet(*window);
+    ASSERT_TRUE(sheet) << "the user is told";
+    EXPECT_EQ(sheet->title(),
+              item->ID() +
+                  " was not sent to Flickr: Flickr refused the photo: Filetype was not recognised (5)");
+    EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), "OK");
+    EXPECT_EQ(vltFlickr::flickr()->itemToSendWhenLoggedIn(), nullptr) << "a refused photo is not sent again";
+}
+
+const std::string tumblrEmail = "me@example.org";
+const std::string tumblrPassword = "s3cret pass";
+
+/// Every service as far as a send uses it, each on its own paths of one server: Flickr and Facebook as
+/// their fakes answer, Tumblr taking one e-mail address and password (200 to a check, 201 to a post).
+FakeService::Handler everyService() {
+    auto flickr = testing_support::flickrService({});
+    auto facebook = testing_support::facebookService({});
+    return [flickr, facebook](const testing_support::ReceivedRequest& request) -> testing_support::Reply {
+        if (request.path.rfind("/services/", 0) == 0)
+            return flickr(request);
+        if (request.path == "/restserver.php")
+            return facebook(request);
+        if (request.parameter("email") != tumblrEmail || request.parameter("password") != tumblrPassword)
+            return {403, "Invalid credentials.", "text/plain"};
+        return request.parameter("action") == "authenticate"
+                   ? testing_support::Reply{200, "Authenticated.", "text/plain"}
+                   : testing_support::Reply{201, "1234567", "text/plain"};
+    };
+}
+
+/// The photo a service received, decoded from the request's file field.
+kit::ImagePtr photoReceived(const FakeService& service, const std::string& path, const std::string& field) {
+    for (const auto& request : service.requests())
+        if (request.path == path && request.field(field))
+            if (auto photo = kit::decodeImage(
+                    kit::Bytes(request.field(field)->content.begin(), request.field(field)->content.end())))
+                return photo.value();
+    return nullptr;
+}
+
+class SendEverywhereTest : public SendScreenTest {
+protected:
+    /// A finger down and up on the view's centre, on the screen as it is turned now.
+    void tapView(const kit::View& view) {
+        const kit::View* screen = window->orientation() == kit::Window::Orientation::portrait
+                                      ? static_cast<const kit::View*>(window.get())
+                                      : window->landscapeView().get();
+        tap(view.convertPoint({view.bounds().midX(), view.bounds().midY()}, screen));
+    }
+    /// Waits for the next photo's fate and answers whether the service took it.
+    bool sent(std::size_t photos) {
+        return testing_support::runUntil([&] { return screens->outcomes.size() >= photos; }) &&
+               screens->outcomes.size() == photos && !screens->outcomes.back().failure;
+    }
+};
+
+TEST_F(SendEverywhereTest, AUserSendsThePhotoEverywhereSigningInOnTheWayThenSignsOutInTheSettings) {
+    FakeService service(everyService());
+    testing_support::pointServicesAt(service);
+    showSendPanel();
+    auto page = vlAuthorizeController::controller();
+
+    // Facebook and Flickr: the sign-in page covers the window; the user approves and taps Done.
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row == 0 ? "Facebook" : "Flickr");
+        tapSendRow(row);
+        ASSERT_TRUE(testing_support::runUntil([&] { return page->isShown(); }));
+        settle();
+        EXPECT_EQ(window->orientation(), kit::Window::Orientation::portrait);
+        page->navigationBar()->layoutIfNeeded();
+        std::shared_ptr<kit::View> done;
+        for (const auto& view : page->navigationBar()->subviews())
+            if (auto button = std::dynamic_pointer_cast<kit::Button>(view);
+                button && button->currentTitle() == "Done")
+                done = button;
+        ASSERT_TRUE(done);
+        tapView(*done);
+        ASSERT_TRUE(sent(std::size_t(row) + 1)) << (screens->alerts.empty() ? "" : screens->alerts.back());
+        settle();
+        EXPECT_FALSE(page->isShown()) << "the page goes once signed in";
+        EXPECT_EQ(window->orientation(), kit::Window::Orientation::landscape);
+    }
+
+    // Tumblr: no credentials yet, so the form asks for them; Return moves on and, last, signs in.
+    tapSendRow(2);
+    auto form = vltTumblerSigninController::controller();
+    ASSERT_TRUE(testing_support::runUntil([&] { return navigation()->visibleViewController() == form; }));
+    settle();
+    window->handleText(tumblrEmail);
+    window->handleKey("return");
+    window->handleText(tumblrPassword);
+    window->handleKey("return");
+    ASSERT_TRUE(sent(3)) << (screens->alerts.empty() ? "" : screens->alerts.back());
+    settle();
+    EXPECT_EQ(navigation()->visibleViewController(), process) << "the form closes on its own";
+
+    tapSendRow(3); // the saved photos
+    ASSERT_TRUE(sent(4));
+    EXPECT_FALSE(findActionSheet(*window)) << "no failure to tell";
+
+    // What the services received: the edited photo, at each one's size.
+    struct Received {
+        const char* service;
+        kit::ImagePtr photo;
+        kit::Size size;
+    } received[] = {
+        {"Facebook", photoReceived(service, "/restserver.php", "___"), {604, 453}},
+        {"Flickr", photoReceived(service, "/services/upload/", "photo"), {1000, 750}},
+        {"Tumblr", photoReceived(service, "/api/write", "data"), {500, 375}},
+    };
+    for (const auto& entry : received) {
+        SCOPED_TRACE(entry.service);
+        ASSERT_TRUE(entry.photo);
+        EXPECT_EQ(entry.photo->size(), entry.size);
+    }
+    EXPECT_TRUE(kit::decodeImageFile(pictures.path() + "/Saved Photos/IMG_0001.jpg"));
+
+    // The settings screen shows all three signed in, and signs each out with its button.
+    leaveEditScreen();
+    vlHomeController::controller()->openSettings();
+    settle();
+    auto settings = vlHomeController::controller()->settingsController();
+    for (const auto& target : settings->sendTargets()) {
+        SCOPED_TRACE(target->name());
+        const auto& section = vltSendTargetSection::sectionForTarget(target)->tableSection();
+        ASSERT_EQ(section->items().size(), 2u) << "a status line and the button";
+        EXPECT_EQ(section->items()[0]->text().rfind("You\u2019re currently signed into " + target->name(), 0),
+                  0u)
+            << section->items()[0]->text();
+        const auto& row = section->items().back();
+        settings->table()->scrollToRow(*row->indexPath(), false);
+        window->layoutIfNeeded();
+        auto button = row->button();
+        ASSERT_EQ(button->name(), "Sign Out");
+        tapView(*button);
+        settle();
+        if (page->isShown()) { // Flickr closes its web session on its own logout page
+            page->cancel();
+            settle();
+        }
+        EXPECT_FALSE(target->probablyLoggedIn());
+        EXPECT_EQ(vltSendTargetSection::sectionForTarget(target)->tableSection()->items().size(), 1u);
+    }
 }
 
 /// A send cell 240 x 45 on the dark backdrop at (240, 100), its picture red on the left half and

@@ -7,6 +7,7 @@
 #include "kit/interface/Touch.h"
 #include "kit/interface/Window.h"
 #include "tests/sharing/SharingSupport.h"
+#include "tests/ui/RecordedSendScreens.h"
 #include "ui/VelarinRozovAppDelegate.h"
 #include "ui/vlAuthorizeController.h"
 #include "ui/vlNavigation.h"
@@ -19,43 +20,6 @@
 #include <string>
 
 namespace signin_testing {
-
-/// Answers the send targets with the sign-in screens, as the application's own screens do, and keeps
-/// the record of what was asked.
-class ScreensUnderTest : public testing_support::RecordingScreens {
-public:
-    void showAuthorizationPage(const std::string& URL, vltSendTarget* target) override {
-        RecordingScreens::showAuthorizationPage(URL, target);
-        auto page = vlAuthorizeController::controller();
-        page->setSendTarget(target);
-        page->show();
-        page->setURL(URL);
-    }
-    void hideAuthorizationPage() override {
-        RecordingScreens::hideAuthorizationPage();
-        vlAuthorizeController::controller()->hide();
-    }
-    void clearAuthorizationPage() override {
-        RecordingScreens::clearAuthorizationPage();
-        vlAuthorizeController::controller()->clear();
-    }
-    void alert(const std::string& message) override {
-        RecordingScreens::alert(message);
-        vlAuthorizeController::controller()->alert(message);
-    }
-    void openSignInForm(vltSendTarget& target) override {
-        RecordingScreens::openSignInForm(target);
-        vltTumblerSigninController::controller()->openSignIn();
-    }
-    void closeSignInForm() override {
-        RecordingScreens::closeSignInForm();
-        vltTumblerSigninController::controller()->closeSignIn();
-    }
-    void signInCheckFinished() override {
-        RecordingScreens::signInCheckFinished();
-        vltTumblerSigninController::controller()->hideProgressIndicator();
-    }
-};
 
 /// The real application in a headless window on the real clock, whose web services are fakes on
 /// 127.0.0.1, with the sign-in screens answering the send targets.
@@ -103,7 +67,7 @@ protected:
     }
 
     /// The action sheet shown anywhere in the window, or none.
-    std::shared_ptr<kit::ActionSheet> shownSheet() const { return findSheet(window); }
+    std::shared_ptr<kit::ActionSheet> shownSheet() const { return findActionSheet(window); }
 
     /// The screen as the desktop shows it, at two pixels per point; written to $VELARIN_TEST_SHOTS/name.png
     /// when that folder is set, for a person to look at.
@@ -122,18 +86,7 @@ protected:
 
     kit::Window window;
     VelarinRozovAppDelegate application{window};
-    std::shared_ptr<ScreensUnderTest> underTest = std::make_shared<ScreensUnderTest>();
-
-private:
-    static std::shared_ptr<kit::ActionSheet> findSheet(const kit::View& view) {
-        for (const auto& child : view.subviews()) {
-            if (auto sheet = std::dynamic_pointer_cast<kit::ActionSheet>(child))
-                return sheet;
-            if (auto inside = findSheet(*child))
-                return inside;
-        }
-        return nullptr;
-    }
+    std::shared_ptr<RecordedSendScreens> underTest = std::make_shared<RecordedSendScreens>();
 };
 
 } // namespace signin_testing
