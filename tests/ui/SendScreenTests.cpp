@@ -240,6 +240,8 @@ TEST_F(SendEverywhereTest, AUserSendsThePhotoEverywhereSigningInOnTheWayThenSign
     testing_support::pointServicesAt(service);
     showSendPanel();
     auto page = vlAuthorizeController::controller();
+    auto panel = std::make_shared<TallestPanel>();
+    vlTransferViewController::controller().addDelegate(panel);
 
     // Facebook and Flickr: the sign-in page covers the window; the user approves and taps Done.
     for (int row : {0, 1}) {
@@ -295,6 +297,8 @@ TEST_F(SendEverywhereTest, AUserSendsThePhotoEverywhereSigningInOnTheWayThenSign
         EXPECT_EQ(entry.photo->size(), entry.size);
     }
     EXPECT_TRUE(kit::decodeImageFile(pictures.path() + "/Saved Photos/IMG_0001.jpg"));
+    EXPECT_GT(panel->height, 0) << "the transfer panel showed the work";
+    EXPECT_EQ(vlTransferViewController::controller().view()->frame().size.height, 0) << "and closed after";
 
     // The settings screen shows all three signed in, and signs each out with its button.
     leaveEditScreen();
