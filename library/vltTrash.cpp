@@ -41,7 +41,7 @@ void vltTrash::addItem(vltItemPtr item) {
         item->generateID();
     auto self = this->self<vltAlbum>();
     // Loading lists items that are in the trash already: the album they came from is in their record.
-    if (item->restoreAlbum() != self && !loading())
+    if (!loading() && item->restoreAlbum() != self)
         item->setRestoreAlbum(item->album());
     if (item->album() && item->album() != self)
         item->removeFromAlbum();
