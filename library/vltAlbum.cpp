@@ -126,8 +126,11 @@ void vltAlbum::loadItems() {
     if (!m_itemIDs.empty())
         storedIDs = vltRecord::storedIDs("vltItem");
     auto self = this->self<vltAlbum>();
+    std::unordered_set<std::string> listed;
     bool droppedAny = false;
     for (const auto& itemID : m_itemIDs) {
+        if (!listed.insert(itemID).second)
+            continue;
         if (auto item = vltItem::listedRecordForID(itemID, self, storedIDs)) {
             addItem(item);
         } else {
@@ -165,7 +168,8 @@ void vltAlbum::addItem(vltItemPtr item) {
     auto& list = mutableItems();
     if (m_inTrash)
         m_inTrash = false;
-    if (std::find(list.begin(), list.end(), item) != list.end())
+    // Loading lists each ID once: searching a list of thousands for each would make opening slow.
+    if (!m_loading && std::find(list.begin(), list.end(), item) != list.end())
         return;
     if (!hasID())
         registerRecord(self<vltRecord>(), "vltAlbum");

@@ -35,7 +35,7 @@ kit::ImagePtr vltTrash::icon() {
 
 void vltTrash::addItem(vltItemPtr item) {
     auto& list = mutableItems();
-    if (std::find(list.begin(), list.end(), item) != list.end())
+    if (!loading() && std::find(list.begin(), list.end(), item) != list.end())
         return;
     if (!item->hasID())
         item->generateID();

@@ -90,13 +90,15 @@ TEST(ListedItems, OpeningAnAlbumReadsNoItemRecordUntilOneIsUsed) {
         listed.push_back(ID);
         if (n == 150)
             listed.push_back("Item 404");
+        if (n == 200)
+            listed.push_back("Item 5");
     }
     writeAlbum("Album 7", listed);
 
     LogCapture log;
     auto album = vltAlbum::recordForID("Album 7");
     const auto& items = album->items();
-    ASSERT_EQ(items.size(), std::size_t(count)) << "the item whose folder is gone is left out";
+    ASSERT_EQ(items.size(), std::size_t(count)) << "the item whose folder is gone is left out, a repeat too";
     EXPECT_EQ(unreadCount(items), count);
     EXPECT_TRUE(log.contains("'Item 404' of album 'Album 7' is gone; left out"));
     std::vector<std::string> mended = storedItemIDs("Album 7");
