@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -81,9 +81,7 @@ bool vltAlbum::listsItemID(const std::string& itemID) const {
     if (!m_hasLoaded)
         return std::find(m_itemIDs.begin(), m_itemIDs.end(), itemID) != m_itemIDs.end();
     return std::any_of(m_items.begin(), m_items.end(),
-                       [&](const vltItemPtr& item) { return item->ID() == itemID; }) ||
-           std::any_of(m_unresolvedItems.begin(), m_unresolvedItems.end(),
-                       [&](const UnresolvedItem& unresolved) { return unresolved.ID == itemID; });
+                       [&](const vltItemPtr& item) { return item->ID() == itemID; });
 }
 
 std::vector<std::string> vltAlbum::listedItemIDs() const {
@@ -91,25 +89,9 @@ std::vector<std::string> vltAlbum::listedItemIDs() const {
     if (!m_hasLoaded)
         return m_itemIDs;
     std::vector<std::string> itemIDs;
-    std::vector<bool> placed(m_unresolvedItems.size(), false);
-    std::function<void(const std::string&)> placeFollowers = [&](const std::string& previous) {
-        for (std::size_t n = 0; n < m_unresolvedItems.size(); ++n) {
-            if (placed[n] || m_unresolvedItems[n].after != previous)
-                continue;
-            placed[n] = true;
-            itemIDs.push_back(m_unresolvedItems[n].ID);
-            placeFollowers(m_unresolvedItems[n].ID);
-        }
-    };
-    placeFollowers("");
-    for (const auto& item : m_items) {
+    itemIDs.reserve(m_items.size());
+    for (const auto& item : m_items)
         itemIDs.push_back(item->ID());
-        placeFollowers(item->ID());
-    }
-    // Those whose neighbour left the album go last.
-    for (std::size_t n = 0; n < m_unresolvedItems.size(); ++n)
-        if (!placed[n])
-            itemIDs.push_back(m_unresolvedItems[n].ID);
     return itemIDs;
 }
 
@@ -138,24 +120,24 @@ void vltAlbum::loadItems() {
         return;
     m_loading = true;
     m_items.clear();
-    m_unresolvedItems.clear();
+    // The screen needs the count and a few records: items are listed unread, and a record that turns
+    // out unreadable keeps its item listed, never saved over, until it is mended.
+    std::unordered_set<std::string> storedIDs;
+    if (!m_itemIDs.empty())
+        storedIDs = vltRecord::storedIDs("vltItem");
+    auto self = this->self<vltAlbum>();
+    std::unordered_set<std::string> listed;
     bool droppedAny = false;
-    std::string previous;
     for (const auto& itemID : m_itemIDs) {
-        auto item = vltItem::storedRecordForID(itemID);
-        if (item) {
+        if (!listed.insert(itemID).second)
+            continue;
+        if (auto item = vltItem::listedRecordForID(itemID, self, storedIDs)) {
             addItem(item);
-        } else if (vltRecord::recordFolderExists("vltItem", itemID)) {
-            // A record that cannot be read now may be repaired; the photo stays listed.
-            kit::log("ERROR: item '" + itemID + "' of album '" + ID() +
-                     "' cannot be read; kept in the album");
-            m_unresolvedItems.push_back({itemID, previous});
         } else {
             // A listed item whose folder is gone is left out rather than revived as an empty item.
             kit::log("ERROR: item '" + itemID + "' of album '" + ID() + "' is gone; left out");
             droppedAny = true;
         }
-        previous = itemID;
     }
     m_itemIDs.clear();
     m_loading = false;
@@ -186,7 +168,8 @@ void vltAlbum::addItem(vltItemPtr item) {
     auto& list = mutableItems();
     if (m_inTrash)
         m_inTrash = false;
-    if (std::find(list.begin(), list.end(), item) != list.end())
+    // Loading lists each ID once: searching a list of thousands for each would make opening slow.
+    if (!m_loading && std::find(list.begin(), list.end(), item) != list.end())
         return;
     if (!hasID())
         registerRecord(self<vltRecord>(), "vltAlbum");

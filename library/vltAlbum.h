@@ -14,7 +14,8 @@ using vltAlbumPtr = std::shared_ptr<vltAlbum>;
 using vltItemPtr = std::shared_ptr<vltItem>;
 
 /// An ordered list of photo items with a name, stored in Documents/vltAlbum/<ID>. Its items are
-/// loaded on first access; until then a save writes back the item list it read.
+/// listed on first access, each reading its own record only when used; until then a save writes back
+/// the item list it read.
 class vltAlbum : public vltRecord {
 public:
     /// A new album with no ID and no items; it gets an ID when first registered or saved.
@@ -86,14 +87,6 @@ private:
     bool m_inTrash = false;
     bool m_loading = false;
     bool m_hasLoaded = false;
-    /// An item listed in the stored list whose record cannot be read now: it stays listed, after the
-    /// ID it followed, so that a damaged record never costs the album its photo.
-    struct UnresolvedItem {
-        std::string ID;
-        std::string after;
-    };
-
     std::vector<std::string> m_itemIDs;
-    std::vector<UnresolvedItem> m_unresolvedItems;
     kit::ImagePtr m_icon;
 };

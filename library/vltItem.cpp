@@ -133,6 +133,16 @@ vltItemPtr vltItem::storedRecordForID(const std::string& ID) {
         vltRecord::storedRecordForID("vltItem", ID, [] { return std::make_shared<vltItem>(); }));
 }
 
+vltItemPtr vltItem::listedRecordForID(const std::string& ID, const vltAlbumPtr& album,
+                                      const std::unordered_set<std::string>& storedIDs) {
+    auto made = vltRecord::unreadRecordForID("vltItem", ID, storedIDs, [&] {
+        auto item = std::make_shared<vltItem>();
+        item->m_album = album;
+        return item;
+    });
+    return std::static_pointer_cast<vltItem>(made);
+}
+
 void vltItem::generateID() {
     // The counter may have been lost with the preferences: never reuse the folder of a stored item.
     do {
@@ -156,26 +166,26 @@ kit::PlistDictionary vltItem::propertyList() {
         list["Ignore Thumb File"] = true;
     if (ignoreMicrothumbFile())
         list["Ignore Microthumb File"] = true;
-    kit::PlistDictionary presets;
-    for (const auto& [name, preset] : m_presets)
+    kit::PlistDictionary storedPresets;
+    for (const auto& [name, preset] : presets())
         if (!preset->isDefault() || preset->canRedo())
-            presets[name] = preset->propertyList();
-    list["Presets"] = std::move(presets);
-    if (m_hasCrop)
-        list["Crop"] = kit::stringFromRect(m_crop);
+            storedPresets[name] = preset->propertyList();
+    list["Presets"] = std::move(storedPresets);
+    if (hasCrop())
+        list["Crop"] = kit::stringFromRect(crop());
     return list;
 }
 
 void vltItem::setPropertyList(const kit::PlistDictionary* list) {
     if (std::string storedID = stringForKey(list, "ID"); !storedID.empty())
         setID(storedID);
-    if (std::string albumID = stringForKey(list, "Album"); !albumID.empty())
+    // An item read for the album that lists it stays in that album, whatever its record says.
+    if (std::string albumID = stringForKey(list, "Album"); !albumID.empty() && !album())
         m_album = vltAlbum::storedRecordForID(albumID);
     if (std::string previousID = stringForKey(list, "Previous Album"); !previousID.empty())
-        m_restoreAlbum = vltAlbum::storedRecordForID(previousID);
-    slot(Rendition::preview).stale = flagForKey(list, "Ignore Preview File");
-    slot(Rendition::thumb).stale = flagForKey(list, "Ignore Thumb File");
-    slot(Rendition::microthumb).stale = flagForKey(list, "Ignore Microthumb File");
+        m_stored.restoreAlbum = vltAlbum::storedRecordForID(previousID);
+    m_stored.staleFiles = {flagForKey(list, "Ignore Preview File"), flagForKey(list, "Ignore Thumb File"),
+                           flagForKey(list, "Ignore Microthumb File")};
     if (const kit::PlistValue* presets = valueForKey(list, "Presets"); presets && presets->asDictionary()) {
         for (const auto& [name, stored] : *presets->asDictionary()) {
             auto preset = presetForFilter(name);
@@ -184,17 +194,33 @@ void vltItem::setPropertyList(const kit::PlistDictionary* list) {
         }
     }
     if (const kit::PlistValue* crop = valueForKey(list, "Crop"); crop && crop->asString()) {
-        m_hasCrop = true;
-        m_crop = kit::rectFromString(*crop->asString());
+        m_stored.hasCrop = true;
+        m_stored.crop = kit::rectFromString(*crop->asString());
     }
     registerRecord(self<vltRecord>(), "vltItem");
 }
 
 // Album membership
 
+void vltItem::storedFileUnreadable() {
+    // Its edits are unknown, so no rendition file can be trusted to show them.
+    m_stored.staleFiles = {true, true, true};
+    auto owner = album();
+    kit::log("ERROR: item '" + ID() + "' of album '" + (owner ? owner->ID() : std::string()) +
+             "' cannot be read; kept in the album");
+}
+
+void vltItem::setAlbum(const vltAlbumPtr& album) {
+    if (album == this->album())
+        return;
+    // Read before the change, so that a record read later cannot bring back the album it names.
+    readIfNeeded();
+    m_album = album;
+}
+
 void vltItem::setRestoreAlbum(const vltAlbumPtr& album) {
     if (!album || !restoreAlbum())
-        m_restoreAlbum = album;
+        stored().restoreAlbum = album;
 }
 
 void vltItem::removeFromAlbum() {
@@ -241,7 +267,8 @@ kit::Size vltItem::imageSize() {
 }
 
 kit::ImagePtr vltItem::decodeImageCovering(kit::Size minimumSize) {
-    if (m_image)
+    // Nothing is made from the photo while its edits are unknown: the record must be read first.
+    if (m_image || !readIfNeeded())
         return m_image;
     std::string path = imagePath();
     if (!kit::pathExists(path)) {
@@ -285,8 +312,9 @@ kit::ImagePtr vltItem::imageCroppedToSize(kit::Size box) {
         auto source = decodeImageCovering(size);
         return source ? imageResizedToSize(source, size) : nullptr;
     }
-    double px = m_crop.origin.x * full.width, py = m_crop.origin.y * full.height;
-    double pw = m_crop.size.width * full.width, ph = m_crop.size.height * full.height;
+    kit::Rect crop = this->crop();
+    double px = crop.origin.x * full.width, py = crop.origin.y * full.height;
+    double pw = crop.size.width * full.width, ph = crop.size.height * full.height;
     double aspect = pw / ph;
     bool byWidth = aspect > box.width / box.height;
     double scale = byWidth ? box.width / pw : box.height / ph;
@@ -313,8 +341,9 @@ kit::Rect vltItem::fullSizeCrop() {
         double last = std::clamp(std::round(end * length), first + 1, std::max(first + 1, length));
         return std::pair{first, last - first};
     };
-    auto [x, width] = edges(m_crop.minX(), m_crop.maxX(), full.width);
-    auto [y, height] = edges(m_crop.minY(), m_crop.maxY(), full.height);
+    kit::Rect crop = this->crop();
+    auto [x, width] = edges(crop.minX(), crop.maxX(), full.width);
+    auto [y, height] = edges(crop.minY(), crop.maxY(), full.height);
     return full.width > 0 && full.height > 0 ? kit::Rect(x, y, width, height) : kit::Rect();
 }
 
@@ -361,19 +390,18 @@ kit::ImagePtr vltItem::loadRenditionFile(Rendition rendition) {
 }
 
 void vltItem::storeRendition(Rendition rendition, const kit::ImagePtr& image) {
-    slot(rendition).image = image;
-    for (std::size_t later = std::size_t(rendition) + 1; later < m_renditions.size(); ++later)
-        m_renditions[later].image.reset();
+    renditionImage(rendition) = image;
+    for (std::size_t later = std::size_t(rendition) + 1; later < m_renditionImages.size(); ++later)
+        m_renditionImages[later].reset();
     // A process that only reads keeps what it made in memory; the stored flags stay as they were.
     if (readOnly())
         return;
     // A file that could not be written stays marked stale, so the old one is never trusted.
-    slot(rendition).stale = !writeJpeg(renditionKinds[std::size_t(rendition)].fileName, image).ok();
+    staleFile(rendition) = !writeJpeg(renditionKinds[std::size_t(rendition)].fileName, image).ok();
 }
 
 void vltItem::markAllStale() {
-    for (auto& rendition : m_renditions)
-        rendition.stale = true;
+    stored().staleFiles = {true, true, true};
     m_previewIsCurrent = false;
 }
 
@@ -382,10 +410,10 @@ kit::ImagePtr vltItem::makePreview() {
 }
 
 kit::ImagePtr vltItem::currentPreview() {
-    RenditionSlot& preview = slot(Rendition::preview);
-    if (preview.image && m_previewIsCurrent)
-        return preview.image;
-    if (!preview.stale) {
+    const kit::ImagePtr& preview = renditionImage(Rendition::preview);
+    if (preview && m_previewIsCurrent)
+        return preview;
+    if (!staleFile(Rendition::preview)) {
         if (auto stored = loadRenditionFile(Rendition::preview))
             return stored;
     }
@@ -393,18 +421,18 @@ kit::ImagePtr vltItem::currentPreview() {
 }
 
 kit::ImagePtr vltItem::preview() {
-    RenditionSlot& preview = slot(Rendition::preview);
-    if (preview.image)
-        return preview.image;
-    if (!preview.stale) {
-        preview.image = loadRenditionFile(Rendition::preview);
-        m_previewIsCurrent = preview.image != nullptr;
+    kit::ImagePtr& preview = renditionImage(Rendition::preview);
+    if (preview)
+        return preview;
+    if (!staleFile(Rendition::preview)) {
+        preview = loadRenditionFile(Rendition::preview);
+        m_previewIsCurrent = preview != nullptr;
     }
-    if (!preview.image) {
+    if (!preview) {
         if (auto made = makePreview())
             setPreview(made);
     }
-    return preview.image;
+    return preview;
 }
 
 void vltItem::setPreview(const kit::ImagePtr& image) {
@@ -414,11 +442,11 @@ void vltItem::setPreview(const kit::ImagePtr& image) {
 }
 
 kit::ImagePtr vltItem::smallRendition(Rendition rendition) {
-    RenditionSlot& small = slot(rendition);
-    if (!small.image && !small.stale)
-        small.image = loadRenditionFile(rendition);
-    if (small.image)
-        return small.image;
+    kit::ImagePtr& small = renditionImage(rendition);
+    if (!small && !staleFile(rendition))
+        small = loadRenditionFile(rendition);
+    if (small)
+        return small;
     kit::ImagePtr source = preview();
     if (!source)
         return nullptr;
@@ -427,9 +455,9 @@ kit::ImagePtr vltItem::smallRendition(Rendition rendition) {
         storeRendition(rendition, made);
         setNeedsToSave();
     } else {
-        small.image = made;
+        small = made;
     }
-    return small.image;
+    return small;
 }
 
 kit::ImagePtr vltItem::thumb() {
@@ -453,7 +481,8 @@ void vltItem::setMicrothumb(const kit::ImagePtr& image) {
 // Edits
 
 std::shared_ptr<vlPreset> vltItem::presetForFilter(const std::string& filterName) {
-    if (auto found = m_presets.find(filterName); found != m_presets.end())
+    auto& presets = stored().presets;
+    if (auto found = presets.find(filterName); found != presets.end())
         return found->second;
     auto filter = vltFilter::filterNamed(filterName);
     if (!filter) {
@@ -465,12 +494,12 @@ std::shared_ptr<vlPreset> vltItem::presetForFilter(const std::string& filterName
     }
     auto preset = filter->preset();
     preset->setItem(std::static_pointer_cast<vltEditableItem>(self<vltItem>()));
-    m_presets[filterName] = preset;
+    presets[filterName] = preset;
     return preset;
 }
 
-bool vltItem::hasEdits() const {
-    return std::any_of(m_presets.begin(), m_presets.end(),
+bool vltItem::hasEdits() {
+    return std::any_of(presets().begin(), presets().end(),
                        [](const auto& entry) { return !entry.second->isDefault(); });
 }
 
@@ -495,9 +524,7 @@ void vltItem::pipelineFinishedRendering(vltPipeline& finished) {
 
 void vltItem::showPreview(const kit::ImagePtr& image, bool current) {
     // Shown in memory only: the files are written once they would be made from the current values.
-    slot(Rendition::preview).image = image;
-    slot(Rendition::thumb).image.reset();
-    slot(Rendition::microthumb).image.reset();
+    m_renditionImages = {image, nullptr, nullptr};
     m_previewIsCurrent = current;
 }
 
@@ -512,8 +539,7 @@ void vltItem::setup() {
 
 void vltItem::clearPreviews() {
     m_croppedImage.reset();
-    for (auto& rendition : m_renditions)
-        rendition.image.reset();
+    m_renditionImages = {};
     markAllStale();
 }
 
@@ -542,10 +568,10 @@ void vltItem::savePreviewFiles() {
 
 void vltItem::storeRenditionsFrom(const kit::ImagePtr& preview, bool onlyStale) {
     // Each rendition is made from the preview and written once; the record is saved once.
-    for (std::size_t index = 0; index < m_renditions.size(); ++index) {
-        if (onlyStale && !m_renditions[index].stale)
-            continue;
+    for (std::size_t index = 0; index < m_renditionImages.size(); ++index) {
         auto rendition = Rendition(index);
+        if (onlyStale && !staleFile(rendition))
+            continue;
         storeRendition(rendition, rendition == Rendition::preview
                                       ? preview
                                       : squareRendition(preview, renditionKinds[index].box));

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 class vltPipeline;
 
@@ -41,6 +42,10 @@ public:
     static vltItemPtr recordForID(const std::string& ID);
     /// The live item with that ID, or nothing when it has no readable file.
     static vltItemPtr storedRecordForID(const std::string& ID);
+    /// The live item with that ID; else, when its folder is among storedIDs, an item of the album that
+    /// listed it, whose record is read on first use of anything beyond its ID and album; else nothing.
+    static vltItemPtr listedRecordForID(const std::string& ID, const vltAlbumPtr& album,
+                                        const std::unordered_set<std::string>& storedIDs);
 
     /// Demo items of random size (up to 200 x 200): a solid random colour, or a random gradient.
     static vltItemPtr fakeSwatchItem();
@@ -52,9 +57,10 @@ public:
     kit::PlistDictionary propertyList() override;
     void setPropertyList(const kit::PlistDictionary* propertyList) override;
 
+    /// The album whose list holds the item: that list decides it, not the album its record names.
     vltAlbumPtr album() const { return m_album.lock(); }
-    void setAlbum(const vltAlbumPtr& album) { m_album = album; }
-    vltAlbumPtr restoreAlbum() const { return m_restoreAlbum.lock(); }
+    void setAlbum(const vltAlbumPtr& album);
+    vltAlbumPtr restoreAlbum() { return stored().restoreAlbum.lock(); }
     /// Remembers the album only when none is remembered yet; nullptr forgets it.
     void setRestoreAlbum(const vltAlbumPtr& album);
     void removeFromAlbum();
@@ -91,10 +97,10 @@ public:
     kit::ImagePtr processedImage() { return preview(); }
 
     /// The presets made so far, by filter name.
-    const std::map<std::string, std::shared_ptr<vlPreset>>& presets() const { return m_presets; }
+    const std::map<std::string, std::shared_ptr<vlPreset>>& presets() { return stored().presets; }
     std::shared_ptr<vlPreset> presetForFilter(const std::string& filterName) override;
     /// Whether any preset differs from its defaults.
-    bool hasEdits() const;
+    bool hasEdits();
 
     /// The item's own pipeline, made on first use; it renders the preview.
     const std::shared_ptr<vltPipeline>& pipeline();
@@ -103,14 +109,15 @@ public:
     /// display it.
     static constexpr const char* previewChangedNotification = "itemPreviewChanged";
 
-    kit::Rect crop() const { return m_crop; }
-    void setCrop(const kit::Rect& crop) { m_crop = crop; }
-    bool hasCrop() const { return m_hasCrop; }
-    void setHasCrop(bool hasCrop) { m_hasCrop = hasCrop; }
+    kit::Rect crop() { return stored().crop; }
+    void setCrop(const kit::Rect& crop) { stored().crop = crop; }
+    bool hasCrop() { return stored().hasCrop; }
+    void setHasCrop(bool hasCrop) { stored().hasCrop = hasCrop; }
 
-    bool ignorePreviewFile() const { return slot(Rendition::preview).stale; }
-    bool ignoreThumbFile() const { return slot(Rendition::thumb).stale; }
-    bool ignoreMicrothumbFile() const { return slot(Rendition::microthumb).stale; }
+    /// Whether a rendition's file is stale; every file is, for an item whose record cannot be read.
+    bool ignorePreviewFile() { return staleFile(Rendition::preview); }
+    bool ignoreThumbFile() { return staleFile(Rendition::thumb); }
+    bool ignoreMicrothumbFile() { return staleFile(Rendition::microthumb); }
 
     /// A preset value changed: every stored rendition is stale until remade from the new values, and a
     /// render starts. A render of older values is shown but never stored as current.
@@ -132,13 +139,27 @@ public:
     std::string thumbPath() const { return filePath("thumb.jpg"); }
     std::string microthumbPath() const { return filePath("microthumb.jpg"); }
 
+protected:
+    void storedFileUnreadable() override;
+
 private:
     enum class Rendition { preview, thumb, microthumb };
-    /// A rendition in memory, and whether its file is stale (its "Ignore ... File" flag).
-    struct RenditionSlot {
-        kit::ImagePtr image;
-        bool stale = false;
+    /// What "properties" holds besides the ID and the album.
+    struct StoredFields {
+        std::weak_ptr<vltAlbum> restoreAlbum;
+        /// Per rendition, whether its file is stale (its "Ignore ... File" flag).
+        std::array<bool, 3> staleFiles{};
+        std::map<std::string, std::shared_ptr<vlPreset>> presets;
+        bool hasCrop = false;
+        kit::Rect crop;
     };
+
+    /// The only way to the stored fields: an item made unread reads its record here, on first use.
+    StoredFields& stored() {
+        readIfNeeded();
+        return m_stored;
+    }
+    bool& staleFile(Rendition rendition) { return stored().staleFiles[std::size_t(rendition)]; }
 
     std::string filePath(const char* name) const { return path() + "/" + name; }
     /// Encodes the image at the rendition quality into the item's folder; a failure is logged.
@@ -148,7 +169,7 @@ private:
     kit::Result<void> storeImportedPhoto(const kit::Bytes& bytes, const kit::ImageInfo& info);
     /// Removes what a failed import stored, and the item from the registry.
     void forgetStoredPhoto();
-    bool hasCropRect() const { return m_hasCrop && !m_crop.isEmpty(); }
+    bool hasCropRect() { return hasCrop() && !crop().isEmpty(); }
     /// The stored photo decoded at the smallest scale that still covers minimumSize.
     kit::ImagePtr decodeImageCovering(kit::Size minimumSize);
     kit::ImagePtr loadRenditionFile(Rendition rendition);
@@ -164,24 +185,20 @@ private:
     void storeRenditionsFrom(const kit::ImagePtr& preview, bool onlyStale);
     /// Keeps the rendition, writes its file and clears its stale flag; the caller saves the item.
     void storeRendition(Rendition rendition, const kit::ImagePtr& image);
-    RenditionSlot& slot(Rendition rendition) { return m_renditions[std::size_t(rendition)]; }
-    const RenditionSlot& slot(Rendition rendition) const { return m_renditions[std::size_t(rendition)]; }
+    kit::ImagePtr& renditionImage(Rendition rendition) { return m_renditionImages[std::size_t(rendition)]; }
     void markAllStale();
     /// Keeps the preview in memory without writing it; the small renditions follow it.
     void showPreview(const kit::ImagePtr& image, bool current);
 
     kit::ImagePtr m_image;
     std::optional<kit::Size> m_imageSize;
-    std::array<RenditionSlot, 3> m_renditions;
+    std::array<kit::ImagePtr, 3> m_renditionImages;
     /// Whether the preview in memory was made from the current values and crop.
     bool m_previewIsCurrent = false;
     bool m_reportedMissingPhoto = false;
     kit::ImagePtr m_scaledImage;
     kit::ImagePtr m_croppedImage;
-    std::map<std::string, std::shared_ptr<vlPreset>> m_presets;
     std::shared_ptr<vltPipeline> m_pipeline;
-    bool m_hasCrop = false;
-    kit::Rect m_crop;
     std::weak_ptr<vltAlbum> m_album;
-    std::weak_ptr<vltAlbum> m_restoreAlbum;
+    StoredFields m_stored;
 };

@@ -3,6 +3,7 @@
 #include "core/VelarinRozov.h"
 #include "core/vlFunctions.h"
 #include "kit/foundation/Defaults.h"
+#include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
 
 namespace {
@@ -46,10 +47,6 @@ std::string vltRecord::classPath(const std::string& recordClass) {
 
 std::string vltRecord::recordPath(const std::string& recordClass, const std::string& ID) {
     return classPath(recordClass) + "/" + ID;
-}
-
-bool vltRecord::recordFolderExists(const std::string& recordClass, const std::string& ID) {
-    return isUsableID(ID) && kit::isDirectory(recordPath(recordClass, ID));
 }
 
 void vltRecord::makeReadOnly() {
@@ -106,7 +103,7 @@ std::shared_ptr<vltRecord> vltRecord::loadRecord(const std::string& recordClass,
         return nullptr;
     Registry& registry = dictionaryForRecordClass(recordClass);
     if (auto found = registry.find(ID); found != registry.end())
-        return found->second;
+        return !onlyStored || found->second->readIfNeeded() ? found->second : nullptr;
     auto list = readPropertyList(recordClass, ID);
     if (!list && onlyStored)
         return nullptr;
@@ -114,6 +111,45 @@ std::shared_ptr<vltRecord> vltRecord::loadRecord(const std::string& recordClass,
     record->setPropertyList(list ? &*list : nullptr);
     registry[ID] = record;
     return record;
+}
+
+std::shared_ptr<vltRecord> vltRecord::unreadRecordForID(const std::string& recordClass, const std::string& ID,
+                                                        const std::unordered_set<std::string>& storedIDs,
+                                                        const Factory& make) {
+    Registry& registry = dictionaryForRecordClass(recordClass);
+    if (auto found = registry.find(ID); found != registry.end())
+        return found->second;
+    if (!storedIDs.count(ID))
+        return nullptr;
+    std::shared_ptr<vltRecord> record = make();
+    record->setID(ID);
+    record->m_storage = Storage::unread;
+    registry[ID] = record;
+    return record;
+}
+
+std::unordered_set<std::string> vltRecord::storedIDs(const std::string& recordClass) {
+    std::unordered_set<std::string> IDs;
+    if (auto names = kit::listDirectory(classPath(recordClass))) {
+        for (auto& name : names.value())
+            if (isUsableID(name))
+                IDs.insert(std::move(name));
+    }
+    return IDs;
+}
+
+bool vltRecord::readIfNeeded() {
+    if (m_storage == Storage::unread) {
+        // Marked read first: filling the fields passes through the accessors that brought us here.
+        m_storage = Storage::read;
+        if (auto list = readPropertyList(recordClass(), ID())) {
+            setPropertyList(&*list);
+        } else {
+            m_storage = Storage::unreadable;
+            storedFileUnreadable();
+        }
+    }
+    return m_storage != Storage::unreadable;
 }
 
 void vltRecord::registerRecord(const std::shared_ptr<vltRecord>& record, const std::string& recordClass) {
@@ -135,6 +171,12 @@ kit::Result<void> vltRecord::save() {
     m_needsToSave = true;
     if (libraryIsReadOnly)
         return readOnlyError();
+    if (!readIfNeeded()) {
+        // Its fields are unknown: writing them would replace a file that may yet be mended.
+        kit::log("ERROR: cannot save " + recordClass() + " '" + ID() +
+                 "': its stored record cannot be read; left as it is");
+        return kit::makeError("library", "the stored record of '" + ID() + "' cannot be read");
+    }
     auto written = writePropertyList();
     if (!written) {
         kit::log("ERROR: cannot save " + recordClass() + " '" + ID() + "': " + written.error().message);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 /// The base of everything the photo library keeps on disk: a string ID, a folder of its own under
 /// Documents/<class name>/<ID>, one binary property list "properties" in it, and a per-class registry
@@ -23,8 +24,6 @@ public:
     static std::string classPath(const std::string& recordClass);
     /// The folder of a record, whether or not it exists.
     static std::string recordPath(const std::string& recordClass, const std::string& ID);
-    /// Whether the record's folder is on disk.
-    static bool recordFolderExists(const std::string& recordClass, const std::string& ID);
 
     /// For the life of a process that only reads the library: saves, rendition files, folders and the
     /// preferences stay in memory from now on.
@@ -39,6 +38,14 @@ public:
     /// Like recordForID, but nothing (and nothing made) when the record has no readable file.
     static std::shared_ptr<vltRecord> storedRecordForID(const std::string& recordClass, const std::string& ID,
                                                         const Factory& make);
+    /// The live record of that class; else, when its folder is among storedIDs, one made now that reads
+    /// its file on first use of its stored fields (an album lists thousands of items and shows a few);
+    /// else nothing.
+    static std::shared_ptr<vltRecord> unreadRecordForID(const std::string& recordClass, const std::string& ID,
+                                                        const std::unordered_set<std::string>& storedIDs,
+                                                        const Factory& make);
+    /// The IDs of the record folders of the class, from one listing of its folder.
+    static std::unordered_set<std::string> storedIDs(const std::string& recordClass);
     /// The stored property list of a record, or nothing when missing, unreadable or not a dictionary.
     /// A list without a string "ID" is given the folder's name as its ID.
     static std::optional<kit::PlistDictionary> readPropertyList(const std::string& recordClass,
@@ -50,6 +57,13 @@ public:
     }
     /// Enters the record in the registry of its class under its ID, giving it one first if needed.
     static void registerRecord(const std::shared_ptr<vltRecord>& record, const std::string& recordClass);
+
+    /// Whether the stored fields are in memory: a record made unread reads its file on first use, and
+    /// one whose file cannot be read then is never saved over it.
+    enum class Storage { read, unread, unreadable };
+    Storage storage() const { return m_storage; }
+    /// Reads the stored file of a record made unread; false when it cannot be read.
+    bool readIfNeeded();
 
     const std::string& ID() const { return m_ID; }
     bool hasID() const { return !m_ID.empty(); }
@@ -71,7 +85,8 @@ public:
     std::string path() const { return recordPath(recordClass(), ID()); }
 
     /// Writes "properties" atomically. A failed write is logged with an "ERROR: " line naming the
-    /// path and the reason, and leaves needsToSave set, as does a process that only reads.
+    /// path and the reason, and leaves needsToSave set, as do a process that only reads and a record
+    /// whose stored file cannot be read.
     virtual kit::Result<void> save();
     /// Marks the record changed and saves it at once: every model change goes through here.
     void setNeedsToSave();
@@ -86,6 +101,8 @@ protected:
     static bool flagForKey(const kit::PlistDictionary* list, const std::string& key);
 
     void setID(std::string ID) { m_ID = std::move(ID); }
+    /// Hears that the stored file of a record made unread turned out unreadable on first use.
+    virtual void storedFileUnreadable() {}
     /// The record as its own subclass: records are always owned by shared pointers.
     template <typename T> std::shared_ptr<T> self() {
         return std::static_pointer_cast<T>(shared_from_this());
@@ -98,4 +115,5 @@ private:
 
     std::string m_ID;
     bool m_needsToSave = false;
+    Storage m_storage = Storage::read;
 };

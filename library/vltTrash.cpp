@@ -35,13 +35,13 @@ kit::ImagePtr vltTrash::icon() {
 
 void vltTrash::addItem(vltItemPtr item) {
     auto& list = mutableItems();
-    if (std::find(list.begin(), list.end(), item) != list.end())
+    if (!loading() && std::find(list.begin(), list.end(), item) != list.end())
         return;
     if (!item->hasID())
         item->generateID();
     auto self = this->self<vltAlbum>();
     // Loading lists items that are in the trash already: the album they came from is in their record.
-    if (item->restoreAlbum() != self && !loading())
+    if (!loading() && item->restoreAlbum() != self)
         item->setRestoreAlbum(item->album());
     if (item->album() && item->album() != self)
         item->removeFromAlbum();

@@ -8,12 +8,13 @@
 
 namespace {
 
-/// The preview file of each item whose file shows its current preview; empty for the others.
-std::vector<std::string> currentPreviewFiles(const std::vector<vltItemPtr>& items) {
+/// The preview file of each item. Whether it is current is asked when its picture is shown: that
+/// reads the item's record, which only the icons near the screen need.
+std::vector<std::string> previewFiles(const std::vector<vltItemPtr>& items) {
     std::vector<std::string> paths;
     paths.reserve(items.size());
     for (const auto& item : items)
-        paths.push_back(item->ignorePreviewFile() ? std::string() : item->previewPath());
+        paths.push_back(item->previewPath());
     return paths;
 }
 
@@ -32,9 +33,9 @@ vlAlbumPictures::vlAlbumPictures(const std::vector<vltItemPtr>& items, std::size
         });
     // Runs on the worker with only what it holds: the file paths and the flags. A null picture asks the
     // main thread to make it from the preview in memory, which also remakes an unreadable file.
-    auto decode = [paths = currentPreviewFiles(items), fromMemory = m_fromMemory](std::size_t index) {
+    auto decode = [paths = previewFiles(items), fromMemory = m_fromMemory](std::size_t index) {
         kit::PicturePtr none;
-        if (paths[index].empty() || (*fromMemory)[index])
+        if ((*fromMemory)[index])
             return kit::Result<kit::PicturePtr>(none);
         auto bytes = kit::readFile(paths[index]);
         auto preview = bytes ? vltItem::decodeRendition(bytes.value(), vltItem::previewBox)
@@ -81,7 +82,9 @@ void vlAlbumPictures::show(std::size_t index, const kit::ThumbnailLoader::Thumbn
         return;
     kit::PicturePtr picture;
     if (thumbnail.state == kit::ThumbnailLoader::State::ready)
-        picture = thumbnail.picture && !(*m_fromMemory)[index] ? thumbnail.picture : pictureFromMemory(index);
+        picture = thumbnail.picture && !(*m_fromMemory)[index] && !item->ignorePreviewFile()
+                      ? thumbnail.picture
+                      : pictureFromMemory(index);
     const auto& icon = vlItemLayers::of(item).iconLayer();
     if (picture)
         m_pictured[index] = icon;

@@ -44,6 +44,9 @@ int runItems(const std::vector<std::string>& arguments) {
     if (!album)
         return 1;
     for (const auto& item : album->items()) {
+        // Logged as it is read; what it holds is unknown until it is mended.
+        if (!item->readIfNeeded())
+            continue;
         kit::Size size = item->imageSize();
         std::string crop = item->hasCrop() ? kit::stringFromRect(item->crop()) : "-";
         std::printf("%s\t%dx%d\t%s\n", item->ID().c_str(), int(size.width), int(size.height), crop.c_str());

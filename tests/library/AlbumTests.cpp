@@ -359,10 +359,12 @@ TEST(Album, ListedItemWithAnUnreadableRecordStaysListedInItsPlace) {
 
     LogCapture log;
     auto album = vltAlbum::recordForID("Album 6");
-    EXPECT_EQ(IDsOf(album->items()), (std::vector<std::string>{first->ID(), last->ID()}));
+    // Listed with the others, it is found unreadable when first used, and shows no picture.
+    ASSERT_EQ(IDsOf(album->items()), (std::vector<std::string>{first->ID(), damaged->ID(), last->ID()}));
+    EXPECT_EQ(album->items()[1]->thumb(), nullptr);
     EXPECT_TRUE(log.contains("'" + damaged->ID() + "' of album 'Album 6' cannot be read; kept"));
 
-    // Changes to the album keep the unreadable item after the one it followed; the gone one is dropped.
+    // Changes to the album keep the unreadable item in its place; the gone one is dropped.
     auto added = newItem();
     album->addItem(added);
     album->removeItem(last);
@@ -370,7 +372,8 @@ TEST(Album, ListedItemWithAnUnreadableRecordStaysListedInItsPlace) {
               (std::vector<std::string>{first->ID(), damaged->ID(), added->ID()}));
     album->removeItem(first);
     EXPECT_EQ(storedItemIDs(home.documents() + "/vltAlbum/Album 6"),
-              (std::vector<std::string>{added->ID(), damaged->ID()}));
+              (std::vector<std::string>{damaged->ID(), added->ID()}));
+    EXPECT_EQ(kit::readFile(damagedRecord).value(), (kit::Bytes{'b', 'p', 'l', 'i', 's', 't'}));
 }
 
 TEST(AlbumRegistry, EveryAlbumIsRegisteredTheMomentItHasAnID) {

@@ -207,4 +207,38 @@ TEST_F(AlbumViewTest, APhotoWithCorruptFilesShowsThePlaceholder) {
     EXPECT_FALSE(vlAlbumPictures::iconPicture(nullptr)) << "no preview, no picture";
 }
 
+TEST_F(AlbumViewTest, APhotoWhoseRecordIsDamagedShowsThePlaceholderAndKeepsItsFiles) {
+    testing_support::LogCapture log;
+    auto source = importPhotos(mainAlbum(), 1).front();
+    // Two copies stored by an earlier session, whole pictures and all; one record damaged since.
+    for (const char* ID : {"Item 901", "Item 902"}) {
+        std::string folder = temporaryHome.documents() + "/vltItem/" + ID;
+        ASSERT_TRUE(kit::createDirectory(folder));
+        for (const char* name : {"image.jpg", "preview.jpg", "thumb.jpg", "microthumb.jpg"})
+            ASSERT_TRUE(kit::copyFileAtomically(source->path() + "/" + name, folder + "/" + name));
+        kit::PlistValue list(kit::PlistDictionary{{"ID", ID}, {"Album", "Album 50"}});
+        ASSERT_TRUE(kit::writePropertyListFile(folder + "/properties", list, kit::PlistFormat::binary));
+    }
+    std::string damagedRecord = temporaryHome.documents() + "/vltItem/Item 902/properties";
+    const kit::Bytes damage{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    ASSERT_TRUE(kit::writeFileAtomically(damagedRecord, damage));
+    ASSERT_TRUE(kit::createDirectories(temporaryHome.documents() + "/vltAlbum/Album 50"));
+    kit::PlistValue albumList(kit::PlistDictionary{
+        {"ID", "Album 50"}, {"Name", "Earlier"}, {"Items", kit::PlistArray{"Item 901", "Item 902"}}});
+    ASSERT_TRUE(kit::writePropertyListFile(temporaryHome.documents() + "/vltAlbum/Album 50/properties",
+                                           albumList, kit::PlistFormat::binary));
+    auto album = vltAlbum::recordForID("Album 50");
+    vltAlbumController::controller().addAlbum(album);
+
+    openAlbum(album);
+    auto items = album->items();
+    ASSERT_EQ(items.size(), 2u) << "the damaged one is counted and shown";
+    ASSERT_TRUE(waitFor([&] { return iconOf(items[0])->picture() != nullptr; }));
+    kit::RunLoop::main().runUntil([] { return false; }, 0.2);
+    settle();
+    EXPECT_EQ(iconOf(items[1])->picture(), nullptr) << "its edits are unknown: no picture from its files";
+    EXPECT_TRUE(log.contains("item 'Item 902' of album 'Album 50' cannot be read; kept in the album"));
+    EXPECT_EQ(kit::readFile(damagedRecord).value(), damage);
+}
+
 } // namespace
