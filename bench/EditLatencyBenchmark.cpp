@@ -58,6 +58,7 @@ class EditScreen {
 public:
     explicit EditScreen(const vltItemPtr& photo) : m_photo(photo) {
         kit::setClock(m_clock);
+        vltItem::setScreenScale(scale);
         m_delegate.applicationDidFinishLaunching();
         vlItemController::controller().setAlbum(vltAlbumController::controller().primaryAlbum());
         vlItemController::controller().setItem(photo);
