@@ -101,6 +101,8 @@ public:
     kit::ImagePtr displayPreview();
     /// Pixels per point of displayPreview.
     double displayPreviewScale() const { return m_render ? screenScale() : 1; }
+    /// Whether the preview or render in memory shows the current values and crop.
+    bool previewIsCurrent() const { return m_previewIsCurrent; }
 
     /// The presets made so far, by filter name.
     const std::map<std::string, std::shared_ptr<vlPreset>>& presets() const { return m_presets; }
