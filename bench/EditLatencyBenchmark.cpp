@@ -214,6 +214,10 @@ int run(const std::string& photoPath, int drags, int moves) {
         }
         report(chosen.label, samples);
     }
+    kit::ImagePtr shown = imported.value()->displayPreview();
+    std::printf("Preview rendered at %d x %d pixels for %.0f x %.0f points\n", shown->width(),
+                shown->height(), shown->width() / imported.value()->displayPreviewScale(),
+                shown->height() / imported.value()->displayPreviewScale());
     return 0;
 }
 
