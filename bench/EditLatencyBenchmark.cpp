@@ -58,6 +58,7 @@ class EditScreen {
 public:
     explicit EditScreen(const vltItemPtr& photo) : m_photo(photo) {
         kit::setClock(m_clock);
+        vltItem::setScreenScale(scale);
         m_delegate.applicationDidFinishLaunching();
         vlItemController::controller().setAlbum(vltAlbumController::controller().primaryAlbum());
         vlItemController::controller().setItem(photo);
@@ -213,6 +214,10 @@ int run(const std::string& photoPath, int drags, int moves) {
         }
         report(chosen.label, samples);
     }
+    kit::ImagePtr shown = imported.value()->displayPreview();
+    std::printf("Preview rendered at %d x %d pixels for %.0f x %.0f points\n", shown->width(),
+                shown->height(), shown->width() / imported.value()->displayPreviewScale(),
+                shown->height() / imported.value()->displayPreviewScale());
     return 0;
 }
 

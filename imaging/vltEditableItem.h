@@ -25,4 +25,9 @@ public:
     virtual kit::ImagePtr croppedImage() = 0;
     /// The crop (or the whole photo) fitted into the box: the source of renders at other sizes.
     virtual kit::ImagePtr imageCroppedToSize(kit::Size box) = 0;
+
+    /// Pixels per point of the edit screen's renders: the screen's scale, so that they show sharp.
+    virtual double displayScale() const { return 1; }
+    /// croppedImage at displayScale pixels per point: the source of the edit screen's renders.
+    virtual kit::ImagePtr displayCroppedImage() { return croppedImage(); }
 };

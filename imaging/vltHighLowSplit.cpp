@@ -32,6 +32,14 @@ struct Blur {
             }
         }
     }
+    /// The same weights with the taps spacing times as far apart.
+    Blur spreadBy(int spacing) const {
+        Blur spread = *this;
+        for (Tap& tap : spread.taps)
+            tap.distance *= spacing;
+        spread.reach *= spacing;
+        return spread;
+    }
 
     std::uint16_t centre = 0;
     std::vector<Tap> taps;
@@ -98,11 +106,14 @@ const Blur& splitBlur() {
     return *blur;
 }
 
+Blur splitBlur(int spacing) {
+    return spacing > 1 ? splitBlur().spreadBy(spacing) : splitBlur();
+}
+
 /// Rows firstRow to firstRow + rowCount - 1 of the low pass of a photo photoHeight rows high, from a band
 /// of it whose first row is row bandTop and that holds the rows the blur reaches.
-void lowPassRows(const std::uint8_t* band, int bandTop, int width, int photoHeight, int firstRow,
-                 int rowCount, std::uint16_t* out) {
-    const Blur& blur = splitBlur();
+void lowPassRows(const Blur& blur, const std::uint8_t* band, int bandTop, int width, int photoHeight,
+                 int firstRow, int rowCount, std::uint16_t* out) {
     const std::size_t words = std::size_t(width) * wordsPerPixel;
     // The horizontal pass lives in a ring of the few rows the vertical pass reaches, not in a whole
     // temporary image: at export sizes that would be hundreds of megabytes.
@@ -126,28 +137,30 @@ void lowPassRows(const std::uint8_t* band, int bandTop, int width, int photoHeig
 
 } // namespace
 
-vltHighLowSplit::vltHighLowSplit(kit::ImagePtr image)
-    : vltHighLowSplit(image, 0, image->height(), 0, image->height()) {}
+vltHighLowSplit::vltHighLowSplit(kit::ImagePtr image, int spacing)
+    : vltHighLowSplit(image, 0, image->height(), 0, image->height(), spacing) {}
 
-vltHighLowSplit::vltHighLowSplit(kit::ImagePtr band, int bandTop, int photoHeight, int firstRow, int rowCount)
+vltHighLowSplit::vltHighLowSplit(kit::ImagePtr band, int bandTop, int photoHeight, int firstRow, int rowCount,
+                                 int spacing)
     : m_source(std::move(band)), m_sourceOffset(std::size_t(firstRow - bandTop) * m_source->stride()),
       m_width(m_source->width()), m_height(rowCount) {
     if (pixelCount() == 0)
         return;
     m_low = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount() * wordsPerPixel);
-    const int reach = splitBlur().reach;
+    const Blur blur = splitBlur(spacing);
+    const int reach = blur.reach;
     assert(std::max(0, firstRow - reach) >= bandTop &&
            std::min(photoHeight, firstRow + rowCount + reach) <= bandTop + m_source->height());
     const std::size_t words = std::size_t(m_width) * wordsPerPixel;
     const std::size_t minimumRows = vltMinimumPixelsInTwoHalves / std::size_t(m_width) + 1;
     vltInTwoHalves(std::size_t(rowCount), minimumRows, [&](std::size_t first, std::size_t count) {
-        lowPassRows(m_source->pixels(), bandTop, m_width, photoHeight, firstRow + int(first), int(count),
-                    m_low.get() + first * words);
+        lowPassRows(blur, m_source->pixels(), bandTop, m_width, photoHeight, firstRow + int(first),
+                    int(count), m_low.get() + first * words);
     });
 }
 
-int vltHighLowSplit::haloRows() {
-    return splitBlur().reach;
+int vltHighLowSplit::haloRows(int spacing) {
+    return splitBlur().reach * spacing;
 }
 
 void vltHighLowSplit::highPass(std::size_t first, std::size_t count, std::int32_t* __restrict out) const {

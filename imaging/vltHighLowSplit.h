@@ -15,14 +15,16 @@
 class vltHighLowSplit {
 public:
     /// The split of an 8-bit RGBX image, which it keeps; pixels beyond the edges count as the nearest
-    /// edge pixel.
-    explicit vltHighLowSplit(kit::ImagePtr image);
+    /// edge pixel. With a spacing above 1 the blur's taps lie that many pixels apart, for an image
+    /// rendered at that many pixels a point: the split then matches the one at a pixel a point.
+    explicit vltHighLowSplit(kit::ImagePtr image, int spacing = 1);
     /// The split of rows firstRow to firstRow + rowCount - 1 of a photo photoHeight rows high, made from
     /// a band of it that starts at row bandTop and holds those rows and haloRows() more on either side
     /// (as far as the photo goes). Its rows are those of the whole photo's split, word for word.
-    vltHighLowSplit(kit::ImagePtr band, int bandTop, int photoHeight, int firstRow, int rowCount);
+    vltHighLowSplit(kit::ImagePtr band, int bandTop, int photoHeight, int firstRow, int rowCount,
+                    int spacing = 1);
     /// How many rows above and below a row its split reads.
-    static int haloRows();
+    static int haloRows(int spacing = 1);
 
     int width() const { return m_width; }
     int height() const { return m_height; }

@@ -41,19 +41,23 @@ void vltPipeline::setItem(const std::shared_ptr<vltEditableItem>& item) {
     m_item = item;
     if (auto delegate = std::dynamic_pointer_cast<vltPipelineDelegate>(item))
         m_delegate = delegate;
-    setSource(item ? item->croppedImage() : nullptr);
+    double scale = item ? item->displayScale() : 1;
+    setSource(item ? item->displayCroppedImage() : nullptr, scale);
 }
 
 void vltPipeline::setItem(const std::shared_ptr<vltEditableItem>& item, kit::Size size) {
     m_item = item;
     if (auto delegate = std::dynamic_pointer_cast<vltPipelineDelegate>(item))
         m_delegate = delegate;
-    setSource(item ? item->imageCroppedToSize(size) : nullptr);
+    setSource(item ? item->imageCroppedToSize(size) : nullptr, 1);
 }
 
-void vltPipeline::setSource(kit::ImagePtr source) {
-    kit::WorkQueue::shared().submit([self = shared_from_this(), source = std::move(source)] {
+void vltPipeline::setSource(kit::ImagePtr source, double scale) {
+    m_scale = scale;
+    int spacing = std::max(1, int(std::lround(scale)));
+    kit::WorkQueue::shared().submit([self = shared_from_this(), source = std::move(source), spacing] {
         self->m_source = source;
+        self->m_splitSpacing = spacing;
         self->m_split.reset();
         self->m_hilo.reset();
         self->m_hiLoSettings.reset();
@@ -67,7 +71,7 @@ void vltPipeline::generateHiLoIfNeeded() {
 
 void vltPipeline::splitIfNeeded() {
     if (m_source && !m_split) {
-        m_split = std::make_unique<vltHighLowSplit>(m_source);
+        m_split = std::make_unique<vltHighLowSplit>(m_source, m_splitSpacing);
         ++m_splits;
     }
 }

@@ -23,11 +23,14 @@ public:
     static std::shared_ptr<vltPipeline> pipeline();
     ~vltPipeline();
 
-    /// Renders the item's cropped image fitted into 240 x 256; the item becomes the delegate when it
-    /// is one.
+    /// Renders the item's cropped image fitted into 240 x 256 points at the item's display scale; the
+    /// item becomes the delegate when it is one.
     void setItem(const std::shared_ptr<vltEditableItem>& item);
-    /// Renders the item's cropped image fitted into size.
+    /// Renders the item's cropped image fitted into size, at one pixel a point.
     void setItem(const std::shared_ptr<vltEditableItem>& item, kit::Size size);
+    /// Pixels per point of the renders: the neighbourhood filters reach that many times further, so
+    /// that a photo looks the same at any scale.
+    double scale() const { return m_scale; }
     std::shared_ptr<vltEditableItem> item() const { return m_item.lock(); }
     void setDelegate(std::weak_ptr<vltPipelineDelegate> delegate) { m_delegate = std::move(delegate); }
 
@@ -57,7 +60,7 @@ public:
 private:
     vltPipeline() = default;
 
-    void setSource(kit::ImagePtr source);
+    void setSource(kit::ImagePtr source, double scale);
     void splitIfNeeded();
     void finishPass(const kit::ImagePtr& image);
 
@@ -70,6 +73,7 @@ private:
     std::weak_ptr<vltEditableItem> m_item;
     std::weak_ptr<vltPipelineDelegate> m_delegate;
     kit::ImagePtr m_processedImage;
+    double m_scale = 1;
     std::atomic<bool> m_isRendering = false;
     std::atomic<bool> m_needsRerender = false;
     std::atomic<int> m_splits = 0;
@@ -78,6 +82,7 @@ private:
 
     // Owned by the worker.
     kit::ImagePtr m_source;
+    int m_splitSpacing = 1;
     std::unique_ptr<vltHighLowSplit> m_split;
     std::shared_ptr<vlContext> m_hilo;
     std::optional<vltFilterSettings> m_hiLoSettings;

@@ -7,6 +7,7 @@
 #include "imaging/vltContextImage.h"
 #include "imaging/vltFilter.h"
 #include "imaging/vltPipeline.h"
+#include "kit/foundation/FileWriter.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/graphics/ImageCodec.h"
@@ -29,6 +30,8 @@ struct RenditionKind {
 constexpr RenditionKind renditionKinds[] = {{"preview.jpg", vltItem::previewBox},
                                             {"thumb.jpg", vltItem::thumbSize},
                                             {"microthumb.jpg", vltItem::microthumbSize}};
+
+double screenPixelsPerPoint = 1;
 
 kit::Size ceilSize(double width, double height) {
     return kit::Size{std::ceil(width), std::ceil(height)};
@@ -305,6 +308,21 @@ kit::ImagePtr vltItem::croppedImage() {
     return m_croppedImage;
 }
 
+void vltItem::setScreenScale(double scale) {
+    screenPixelsPerPoint = scale;
+}
+
+double vltItem::screenScale() {
+    return screenPixelsPerPoint;
+}
+
+kit::ImagePtr vltItem::displayCroppedImage() {
+    double scale = screenScale();
+    if (scale == 1)
+        return croppedImage();
+    return imageCroppedToSize(kit::Size{previewBox.width * scale, previewBox.height * scale});
+}
+
 kit::ImagePtr vltItem::imageCroppedToSize(kit::Size box) {
     kit::Size full = imageSize();
     if (!hasCropRect()) {
@@ -406,13 +424,19 @@ void vltItem::markAllStale() {
 }
 
 kit::ImagePtr vltItem::makePreview() {
-    return hasEdits() ? pipeline()->forcedProcessedImage() : croppedImage();
+    return hasEdits() ? atPreviewSize(pipeline()->forcedProcessedImage()) : croppedImage();
+}
+
+kit::ImagePtr vltItem::atPreviewSize(const kit::ImagePtr& image) {
+    if (!image || (image->width() <= previewBox.width && image->height() <= previewBox.height))
+        return image;
+    return imageResizedToSize(image, fittedSizeMaintainingAspect(image->size(), previewBox));
 }
 
 kit::ImagePtr vltItem::currentPreview() {
     const kit::ImagePtr& preview = renditionImage(Rendition::preview);
-    if (preview && m_previewIsCurrent)
-        return preview;
+    if (m_previewIsCurrent && (preview || m_render))
+        return this->preview();
     if (!staleFile(Rendition::preview)) {
         if (auto stored = loadRenditionFile(Rendition::preview))
             return stored;
@@ -424,6 +448,10 @@ kit::ImagePtr vltItem::preview() {
     kit::ImagePtr& preview = renditionImage(Rendition::preview);
     if (preview)
         return preview;
+    if (m_render) {
+        preview = atPreviewSize(m_render);
+        return preview;
+    }
     if (!staleFile(Rendition::preview)) {
         preview = loadRenditionFile(Rendition::preview);
         m_previewIsCurrent = preview != nullptr;
@@ -515,30 +543,43 @@ void vltItem::pipelineFinishedRendering(vltPipeline& finished) {
     // A pass of a pipeline dropped since (a crop change, the edit screen left) is old news.
     if (&finished != m_pipeline.get())
         return;
-    if (finished.hasPendingPass())
-        showPreview(finished.processedImage(), false);
-    else
-        setPreview(finished.processedImage());
+    showRender(finished.processedImage(), !finished.hasPendingPass());
     kit::NotificationCenter::defaultCenter().post(previewChangedNotification, self<kit::Object>());
 }
 
-void vltItem::showPreview(const kit::ImagePtr& image, bool current) {
-    // Shown in memory only: the files are written once they would be made from the current values.
-    m_renditionImages = {image, nullptr, nullptr};
+void vltItem::showRender(const kit::ImagePtr& image, bool current) {
+    // Storing takes longer than a frame: the files follow when the edit screen leaves the item, and
+    // meanwhile their stale flags, saved with the values, say they are to be remade.
+    m_render = image;
+    m_renditionImages = {};
     m_previewIsCurrent = current;
+}
+
+void vltItem::showCurrentRender() {
+    showRender(hasEdits() ? pipeline()->forcedProcessedImage() : displayCroppedImage(), true);
+    kit::NotificationCenter::defaultCenter().post(previewChangedNotification, self<kit::Object>());
+}
+
+kit::ImagePtr vltItem::displayPreview() {
+    return m_render ? m_render : preview();
 }
 
 void vltItem::update() {
     markAllStale();
+    saveInBackground();
     pipeline()->beginProcessing();
 }
 
 void vltItem::setup() {
     pipeline()->generateHiLoIfNeeded();
+    // The stored preview has a pixel a point: on a finer screen the photo is rendered to match it.
+    if (screenScale() > 1 && !(m_render && m_previewIsCurrent))
+        pipeline()->beginProcessing();
 }
 
 void vltItem::clearPreviews() {
     m_croppedImage.reset();
+    m_render.reset();
     m_renditionImages = {};
     markAllStale();
 }
@@ -550,8 +591,7 @@ void vltItem::cropChanged() {
     clearPreviews();
     setNeedsToSave();
     // The new crop is shown at once; its files are written when the edit screen leaves the item.
-    showPreview(makePreview(), true);
-    kit::NotificationCenter::defaultCenter().post(previewChangedNotification, self<kit::Object>());
+    showCurrentRender();
 }
 
 void vltItem::cleanup() {
@@ -559,6 +599,8 @@ void vltItem::cleanup() {
     if (kit::ImagePtr current = anyStale ? currentPreview() : nullptr)
         storeRenditionsFrom(current, true);
     m_pipeline.reset();
+    // Values saved in the background while editing are on disk before anyone reads them elsewhere.
+    kit::FileWriter::shared().flush();
 }
 
 void vltItem::savePreviewFiles() {
@@ -567,7 +609,10 @@ void vltItem::savePreviewFiles() {
 }
 
 void vltItem::storeRenditionsFrom(const kit::ImagePtr& preview, bool onlyStale) {
-    // Each rendition is made from the preview and written once; the record is saved once.
+    // Each rendition is made from the preview and written once; the record is saved once. A render of
+    // older values is no longer what the item looks like.
+    if (!m_previewIsCurrent)
+        m_render.reset();
     for (std::size_t index = 0; index < m_renditionImages.size(); ++index) {
         auto rendition = Rendition(index);
         if (onlyStale && !staleFile(rendition))

@@ -78,6 +78,13 @@ public:
     kit::ImagePtr croppedImage() override;
     /// The crop (or the whole image) fitted into the box.
     kit::ImagePtr imageCroppedToSize(kit::Size box) override;
+    /// Pixels per point of the screen the edit screen shows on: its renders are made at that scale,
+    /// while the stored renditions keep their sizes. 1 unless the application sets it.
+    static void setScreenScale(double scale);
+    static double screenScale();
+    double displayScale() const override { return screenScale(); }
+    /// The crop fitted into 240 x 256 points at the screen's scale.
+    kit::ImagePtr displayCroppedImage() override;
     /// The crop (or the whole photo) in whole pixels of the upright photo: what a full-size export
     /// renders, at the photo's own scale. Empty when the photo cannot be read.
     kit::Rect fullSizeCrop();
@@ -95,6 +102,13 @@ public:
     kit::ImagePtr microthumb();
     void setMicrothumb(const kit::ImagePtr& image);
     kit::ImagePtr processedImage() { return preview(); }
+    /// What the edit screen shows: the latest render, at the screen's scale, while there is one;
+    /// else the preview.
+    kit::ImagePtr displayPreview();
+    /// Pixels per point of displayPreview.
+    double displayPreviewScale() const { return m_render ? screenScale() : 1; }
+    /// Whether the preview or render in memory shows the current values and crop.
+    bool previewIsCurrent() const { return m_previewIsCurrent; }
 
     /// The presets made so far, by filter name.
     const std::map<std::string, std::shared_ptr<vlPreset>>& presets() { return stored().presets; }
@@ -119,17 +133,20 @@ public:
     bool ignoreThumbFile() { return staleFile(Rendition::thumb); }
     bool ignoreMicrothumbFile() { return staleFile(Rendition::microthumb); }
 
-    /// A preset value changed: every stored rendition is stale until remade from the new values, and a
-    /// render starts. A render of older values is shown but never stored as current.
+    /// A preset value changed: every stored rendition is stale until remade from the new values, the
+    /// record with the new values is queued for writing, and a render starts. Renders are shown, and
+    /// the renditions written when the edit screen leaves the item.
     void update() override;
     /// Drops the renditions from memory and marks their files stale.
     void clearPreviews();
     /// The crop changed: renditions are remade from the new crop and the item is saved.
     void cropChanged();
-    /// The edit screen shows the item: the pipeline prepares its split early.
+    /// The edit screen shows the item: the pipeline prepares its split early and, on a screen of more
+    /// than one pixel a point, renders the photo at the screen's scale.
     void setup();
     /// The edit screen leaves the item: every stale rendition is remade from the current values (a
-    /// render still on its way is overtaken by one made at once) and written.
+    /// render still on its way is overtaken by one made at once) and written, and so is the record;
+    /// on return they are on disk.
     void cleanup();
     /// Writes the preview, thumbnail and micro-thumbnail files, computing what is missing.
     void savePreviewFiles();
@@ -178,6 +195,10 @@ private:
     kit::ImagePtr currentPreview();
     /// A new preview made from the photo and the current values.
     kit::ImagePtr makePreview();
+    /// The image at the preview's size: a render at the screen's scale scaled down.
+    static kit::ImagePtr atPreviewSize(const kit::ImagePtr& image);
+    /// Renders the current values at the screen's scale now and shows them.
+    void showCurrentRender();
     /// The thumbnail or micro-thumbnail, made from the preview when needed. Stored only when the
     /// preview is current; otherwise kept in memory until the current preview arrives.
     kit::ImagePtr smallRendition(Rendition rendition);
@@ -187,13 +208,16 @@ private:
     void storeRendition(Rendition rendition, const kit::ImagePtr& image);
     kit::ImagePtr& renditionImage(Rendition rendition) { return m_renditionImages[std::size_t(rendition)]; }
     void markAllStale();
-    /// Keeps the preview in memory without writing it; the small renditions follow it.
-    void showPreview(const kit::ImagePtr& image, bool current);
+    /// Keeps a render at the screen's scale in memory without writing anything; the preview and the
+    /// small renditions are made from it when asked for.
+    void showRender(const kit::ImagePtr& image, bool current);
 
     kit::ImagePtr m_image;
     std::optional<kit::Size> m_imageSize;
     std::array<kit::ImagePtr, 3> m_renditionImages;
-    /// Whether the preview in memory was made from the current values and crop.
+    /// The edit screen's latest render, at the screen's scale.
+    kit::ImagePtr m_render;
+    /// Whether the render or preview in memory was made from the current values and crop.
     bool m_previewIsCurrent = false;
     bool m_reportedMissingPhoto = false;
     kit::ImagePtr m_scaledImage;

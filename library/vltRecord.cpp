@@ -3,6 +3,7 @@
 #include "core/VelarinRozov.h"
 #include "core/vlFunctions.h"
 #include "kit/foundation/Defaults.h"
+#include "kit/foundation/FileWriter.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
 
@@ -20,6 +21,11 @@ bool isUsableID(const std::string& ID) {
 }
 
 bool libraryIsReadOnly = false;
+
+/// The binary form of a record's dictionary, made where the file is written.
+kit::FileWriter::Contents serializer(kit::PlistDictionary list) {
+    return [list = std::move(list)] { return kit::serializePropertyList(list, kit::PlistFormat::binary); };
+}
 
 } // namespace
 
@@ -165,18 +171,23 @@ kit::Result<std::string> vltRecord::directory() {
     return existingFolder(classFolder + "/" + ID());
 }
 
+bool vltRecord::readableForSaving() {
+    if (readIfNeeded())
+        return true;
+    // Its fields are unknown: writing them would replace a file that may yet be mended.
+    kit::log("ERROR: cannot save " + recordClass() + " '" + ID() +
+             "': its stored record cannot be read; left as it is");
+    return false;
+}
+
 kit::Result<void> vltRecord::save() {
     if (!hasID())
         generateID();
     m_needsToSave = true;
     if (libraryIsReadOnly)
         return readOnlyError();
-    if (!readIfNeeded()) {
-        // Its fields are unknown: writing them would replace a file that may yet be mended.
-        kit::log("ERROR: cannot save " + recordClass() + " '" + ID() +
-                 "': its stored record cannot be read; left as it is");
+    if (!readableForSaving())
         return kit::makeError("library", "the stored record of '" + ID() + "' cannot be read");
-    }
     auto written = writePropertyList();
     if (!written) {
         kit::log("ERROR: cannot save " + recordClass() + " '" + ID() + "': " + written.error().message);
@@ -187,10 +198,25 @@ kit::Result<void> vltRecord::save() {
 }
 
 kit::Result<void> vltRecord::writePropertyList() {
-    kit::PlistDictionary list = propertyList();
     std::string folder = KIT_TRY(directory());
-    kit::Bytes bytes = KIT_TRY(kit::serializePropertyList(list, kit::PlistFormat::binary));
-    return kit::writeFileAtomically(propertiesPath(folder), bytes);
+    // Through the writer, so that no save queued earlier lands after this one.
+    return kit::FileWriter::shared().writeAndWait(propertiesPath(folder), serializer(propertyList()));
+}
+
+void vltRecord::saveInBackground() {
+    if (!hasID())
+        generateID();
+    if (libraryIsReadOnly)
+        return;
+    if (!readableForSaving())
+        return;
+    auto folder = directory();
+    if (!folder) {
+        kit::log("ERROR: cannot save " + recordClass() + " '" + ID() + "': " + folder.error().message);
+        return;
+    }
+    kit::FileWriter::shared().write(propertiesPath(folder.value()), serializer(propertyList()));
+    m_needsToSave = false;
 }
 
 void vltRecord::setNeedsToSave() {

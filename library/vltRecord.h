@@ -90,6 +90,10 @@ public:
     virtual kit::Result<void> save();
     /// Marks the record changed and saves it at once: every model change goes through here.
     void setNeedsToSave();
+    /// Queues a save of the record as it is now on the library's writer and returns at once, for
+    /// changes that come faster than the disk takes them. A later save replaces one not yet written;
+    /// a failure is logged.
+    void saveInBackground();
     void setNeedsToSave(bool needsToSave) { m_needsToSave = needsToSave; }
     bool needsToSave() const { return m_needsToSave; }
     void saveIfNeeded();
@@ -109,6 +113,9 @@ protected:
     }
 
 private:
+    /// Whether the record's stored fields are known, so that saving cannot write over a damaged file;
+    /// logged when not.
+    bool readableForSaving();
     kit::Result<void> writePropertyList();
     static std::shared_ptr<vltRecord> loadRecord(const std::string& recordClass, const std::string& ID,
                                                  const Factory& make, bool onlyStored);

@@ -59,7 +59,7 @@ const std::shared_ptr<vltItemLayer>& vlItemLayers::layer() {
     if (!m_layer) {
         m_layer = std::make_shared<vltItemLayer>();
         if (auto item = m_item.lock())
-            m_layer->setImage(item->preview());
+            showPreviewOf(*item);
     }
     return m_layer;
 }
@@ -82,5 +82,11 @@ const std::shared_ptr<vltItemIconLayer>& vlItemLayers::iconLayer() {
 void vlItemLayers::previewChanged() {
     auto item = m_item.lock();
     if (m_layer && item)
-        m_layer->setImage(item->preview());
+        showPreviewOf(*item);
+}
+
+void vlItemLayers::showPreviewOf(vltItem& item) {
+    // The render the edit screen made at the screen's scale, so that the photo is sharp.
+    kit::ImagePtr shown = item.displayPreview();
+    m_layer->setImage(shown, item.displayPreviewScale());
 }

@@ -33,6 +33,8 @@ public:
     void previewChanged();
 
 private:
+    void showPreviewOf(vltItem& item);
+
     std::weak_ptr<vltItem> m_item;
     std::shared_ptr<vltItemLayer> m_layer;
     std::shared_ptr<vltFullImageLayer> m_fullImageLayer;

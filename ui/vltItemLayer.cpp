@@ -9,8 +9,12 @@
 #include <cmath>
 
 void vltItemLayer::setImage(const kit::ImagePtr& image) {
+    setImage(image, 1);
+}
+
+void vltItemLayer::setImage(const kit::ImagePtr& image, double scale) {
     kit::Point centre = position();
-    showImage(image, image ? kit::Size(image->width(), image->height()) : placeholderSize);
+    showImage(image, image ? kit::Size(image->width() / scale, image->height() / scale) : placeholderSize);
     setPosition(centre);
 }
 

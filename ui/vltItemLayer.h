@@ -14,6 +14,8 @@ public:
     /// Keeps the image and takes its size in points (none: the placeholder's), staying centred where
     /// the layer was.
     virtual void setImage(const kit::ImagePtr& image);
+    /// The same for an image of scale pixels a point, which is drawn at its own pixels.
+    void setImage(const kit::ImagePtr& image, double scale);
 
 protected:
     /// Shows the image stretched to size points (drawn at the image's own pixels, so an image larger

@@ -5,11 +5,13 @@
 #include "kit/display/SdlDisplay.h"
 #include "kit/display/WindowHost.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/FileWriter.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/interface/ImageSourceFolders.h"
+#include "library/vltItem.h"
 #include "library/vltLibrary.h"
 #include "net/vlFakeUpload.h"
 #include "ui/VelarinRozovAppDelegate.h"
@@ -186,6 +188,7 @@ int main(int argc, char** argv) {
     auto display = openDisplay(options->headless, frameKeeper);
     if (!display)
         return 1;
+    vltItem::setScreenScale(display->scale());
     kit::Window window;
     VelarinRozovAppDelegate delegate(window);
     delegate.applicationDidFinishLaunching();
@@ -210,5 +213,6 @@ int main(int argc, char** argv) {
     }
     delegate.applicationWillTerminate();
     display->close();
+    kit::FileWriter::shared().flush();
     return status;
 }

@@ -3,6 +3,7 @@
 #include "kit/display/WindowHost.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/WorkQueue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,7 +160,12 @@ Result<void> ScriptDriver::pass(double seconds) {
 }
 
 Result<void> ScriptDriver::settle() {
-    for (int pass = 0; pass < maximumSettlePasses && m_loop.runOnce(0); ++pass) {
+    // A render handed to the worker finishes within any pause a person makes, also on the virtual
+    // clock: it is let finish, and what it posts back is run, before the script goes on.
+    for (int pass = 0; pass < maximumSettlePasses; ++pass) {
+        WorkQueue::shared().submitAndWait([] {});
+        if (!m_loop.runOnce(0))
+            break;
     }
     return m_host.presentIfNeeded();
 }

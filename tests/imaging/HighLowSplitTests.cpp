@@ -133,6 +133,40 @@ TEST(HighLowSplit, MatchesTheDirectDefinitionAtEverySizeAndEdge) {
     }
 }
 
+/// Every pixel of the image as a square of factor x factor pixels.
+kit::ImagePtr enlarged(const kit::Image& image, int factor) {
+    const int width = image.width() * factor, height = image.height() * factor;
+    kit::Bytes pixels(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            std::copy_n(image.pixels() + (std::size_t(y / factor) * image.width() + x / factor) * 4, 4,
+                        pixels.begin() + std::ptrdiff_t((std::size_t(y) * width + x) * 4));
+    return kit::Image::create(width, height, std::move(pixels));
+}
+
+TEST(HighLowSplit, SpreadTapsSplitAPhotoAtTwiceItsScaleAsAtItsOwn) {
+    // Taps two pixels apart on every pixel doubled read exactly what the plain split reads, edges too;
+    // taps one pixel apart would reach half as far and give another split.
+    const kit::ImagePtr image = makeNoiseImage(13, 9, 7);
+    const vltHighLowSplit plain(image);
+    const vltHighLowSplit spread(enlarged(*image, 2), 2);
+    const vltHighLowSplit unspread(enlarged(*image, 2));
+    const std::vector<std::int32_t> plainHigh = highPassOf(plain), spreadHigh = highPassOf(spread);
+    int mismatches = 0, unspreadMismatches = 0;
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x)
+            for (int c = 0; c < 4; ++c) {
+                const std::size_t at = (std::size_t(y) * 13 + x) * 4 + c;
+                const std::size_t doubled = (std::size_t(2 * y) * 26 + 2 * x) * 4 + c;
+                mismatches +=
+                    spread.low()[doubled] != plain.low()[at] || spreadHigh[doubled] != plainHigh[at];
+                unspreadMismatches += unspread.low()[doubled] != plain.low()[at];
+            }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(unspreadMismatches, 100);
+    EXPECT_EQ(vltHighLowSplit::haloRows(2), 2 * vltHighLowSplit::haloRows());
+}
+
 TEST(HighLowSplit, EmptyImageHasAnEmptySplit) {
     const vltHighLowSplit split(kit::Image::create(0, 5, {}));
     EXPECT_EQ(split.pixelCount(), 0u);

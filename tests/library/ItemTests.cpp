@@ -1,5 +1,7 @@
+#include "imaging/ImageAdditions.h"
 #include "imaging/vlPreset.h"
 #include "imaging/vltPipeline.h"
+#include "kit/foundation/FileWriter.h"
 #include "kit/foundation/Files.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -11,6 +13,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::LogCapture;
 using testing_support::pixelAt;
@@ -421,11 +425,15 @@ TEST(ItemRenditions, ARenderOfOlderValuesIsShownButNeverStoredAsCurrent) {
     item->microthumb();
     EXPECT_TRUE(item->ignoreMicrothumbFile());
 
-    // The pass of the latest values is stored; the small renditions stay stale until made from it.
+    // The pass of the latest values is current: the small renditions made from it are stored, and the
+    // preview when the edit screen leaves the item.
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shown == 2; }, 30));
-    EXPECT_FALSE(item->ignorePreviewFile());
-    EXPECT_TRUE(item->ignoreThumbFile());
+    EXPECT_TRUE(item->ignorePreviewFile());
+    item->thumb();
+    EXPECT_FALSE(item->ignoreThumbFile());
     EXPECT_TRUE(item->ignoreMicrothumbFile());
+    item->cleanup();
+    EXPECT_FALSE(item->ignorePreviewFile() || item->ignoreMicrothumbFile());
     auto preview = kit::decodeImageFile(item->previewPath());
     ASSERT_TRUE(preview);
     EXPECT_GT(std::abs(pixelAt(*preview.value(), 10, 10).red - 128), 20) << "the half-contrast preview";
@@ -504,4 +512,157 @@ TEST(ItemRenditions, RenditionFilesLargerThanTheirBoxAreRemade) {
     EXPECT_TRUE(log.contains("14000 x 14000 is too large for a rendition"))
         << ::testing::PrintToString(log.lines());
     EXPECT_EQ(kit::decodeImageFile(item->thumbPath()).value()->size(), vltItem::thumbSize);
+}
+
+namespace {
+
+/// The edit screen's renders at a screen scale, for the length of a test.
+class ScreenScale {
+public:
+    explicit ScreenScale(double scale) { vltItem::setScreenScale(scale); }
+    ~ScreenScale() { vltItem::setScreenScale(1); }
+};
+
+/// Waves a few pixels long at the preview's size, which the neighbourhood filters change visibly.
+kit::ImagePtr makeWavyImage(int width, int height) {
+    return testing_support::makeImage(width, height, [](int x, int y) {
+        auto wave = [](double t) { return std::uint32_t(127.5 + 100 * std::sin(t)); };
+        return wave(x * 0.16) << 16 | wave(y * 0.1) << 8 | wave((x + y) * 0.07);
+    });
+}
+
+/// The mean difference of the channels over a grid of probes away from the edges.
+double meanDifference(const kit::Image& a, const kit::Image& b) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 8; y < a.height() - 8; y += 3)
+        for (int x = 8; x < a.width() - 8; x += 3) {
+            auto p = pixelAt(a, x, y), q = pixelAt(b, x, y);
+            sum += std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue);
+            count += 3;
+        }
+    return sum / count;
+}
+
+} // namespace
+
+TEST(ItemOnAFineScreen, TheEditScreenRendersAtTheScreensScaleAndTheStoredRenditionsKeepTheirSizes) {
+    TemporaryHome home;
+    ScreenScale fine(2);
+    WatchedItem watched;
+    const vltItemPtr& item = watched.item;
+    const int& shown = watched.shown;
+    kit::Bytes storedPreview = kit::readFile(item->previewPath()).value();
+
+    // Opened in the edit screen: rendered sharp at once, the stored preview untouched.
+    item->setup();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shown == 1; }, 30));
+    EXPECT_EQ(item->displayPreview()->size(), (kit::Size{480, 360}));
+    EXPECT_EQ(item->displayPreviewScale(), 2);
+    EXPECT_EQ(item->preview()->size(), (kit::Size{240, 180}));
+    EXPECT_FALSE(item->ignorePreviewFile());
+
+    // A slider move: the record with the value reaches the disk in the background; the files wait.
+    item->presetForFilter("Contrast")->setValueForKey(0, "contrast");
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shown == 2; }, 30));
+    EXPECT_EQ(item->displayPreview()->size(), (kit::Size{480, 360}));
+    EXPECT_EQ(item->displayPreview()->rgbAt(100, 100), 0x808080u);
+    kit::FileWriter::shared().flush();
+    auto list = stored(item->path() + "/properties");
+    ASSERT_TRUE(list["Presets"].asDictionary());
+    EXPECT_EQ(list["Presets"].asDictionary()->count("Contrast"), 1u);
+    EXPECT_EQ(list["Ignore Preview File"].asBool(), true);
+    EXPECT_EQ(kit::readFile(item->previewPath()).value(), storedPreview);
+
+    // Leaving it stores every rendition at its own size, made from the render.
+    item->cleanup();
+    struct Expected {
+        std::string path;
+        kit::Size size;
+    };
+    for (const auto& [path, size] :
+         {Expected{item->previewPath(), {240, 180}}, Expected{item->thumbPath(), {75, 75}},
+          Expected{item->microthumbPath(), {44, 44}}}) {
+        auto decoded = kit::decodeImageFile(path);
+        ASSERT_TRUE(decoded) << path;
+        EXPECT_EQ(decoded.value()->size(), size) << path;
+        EXPECT_NEAR(pixelAt(*decoded.value(), 20, 20).red, 128, 3) << path << " shows the zero contrast";
+    }
+    EXPECT_EQ(stored(item->path() + "/properties").count("Ignore Preview File"), 0u);
+}
+
+TEST(ItemOnAFineScreen, FocusAndNoiseReductionLookTheSameAtTwiceTheScale) {
+    struct Case {
+        const char* filter;
+        const char* key;
+        float value;
+    };
+    TemporaryHome home;
+    for (const auto& [filter, key, value] : {Case{"Focus", "focus", 2.0f}, Case{"Focus", "focus", 0.0f},
+                                             Case{"Noise Reduction", "threshold", 1.0f}}) {
+        SCOPED_TRACE(std::string(filter) + " " + std::to_string(value));
+        auto render = [&](double scale, bool edited) {
+            ScreenScale screen(scale);
+            auto item = vltItem::itemWithImage(makeWavyImage(960, 720)).value();
+            if (edited)
+                item->presetForFilter(filter)->setValueForKey(value, key);
+            return item->pipeline()->forcedProcessedImage();
+        };
+        auto plain = render(1, false);
+        auto atOne = render(1, true);
+        auto atTwo = render(2, true);
+        ASSERT_EQ(atTwo->size(), (kit::Size{480, 360}));
+        auto downscaled = imageResizedToSize(atTwo, atOne->size());
+        double change = meanDifference(*atOne, *plain);
+        double mismatch = meanDifference(*downscaled, *atOne);
+        EXPECT_GT(change, 4) << "the filter changes the photo";
+        EXPECT_LT(mismatch, change / 4) << "the twice-scale render, scaled down, looks like the plain one";
+    }
+}
+
+TEST(ItemOnAFineScreen, AFailedWriteIsLoggedAndLosesNothingStored) {
+    enum class Breakage { fileForFolder, readOnlyFolder };
+    for (Breakage breakage : {Breakage::fileForFolder, Breakage::readOnlyFolder}) {
+        if (breakage == Breakage::readOnlyFolder && ::geteuid() == 0)
+            continue; // the superuser writes into read-only folders
+        SCOPED_TRACE(breakage == Breakage::fileForFolder ? "a file where the folder was"
+                                                         : "a read-only folder");
+        TemporaryHome home;
+        ScreenScale fine(2);
+        WatchedItem watched;
+        const vltItemPtr& item = watched.item;
+        auto contrast = item->presetForFilter("Contrast");
+        contrast->setValueForKey(0.5f, "contrast");
+        item->cleanup();
+        const std::string folder = item->path();
+        kit::Bytes storedProperties = kit::readFile(folder + "/properties").value();
+        kit::Bytes storedPreview = kit::readFile(item->previewPath()).value();
+
+        if (breakage == Breakage::fileForFolder) {
+            ASSERT_TRUE(kit::removeTree(folder));
+            ASSERT_TRUE(kit::writeFileAtomically(folder, kit::Bytes{'x'}));
+        } else {
+            ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+        }
+        LogCapture log;
+        contrast->setValueForKey(0, "contrast");
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return watched.shown == 1; }, 30));
+        item->cleanup();
+        EXPECT_TRUE(log.contains("ERROR: ")) << "the failure is told";
+        EXPECT_TRUE(item->ignorePreviewFile()) << "a file not written is never trusted";
+        EXPECT_EQ(contrast->valueForKey("contrast"), 0) << "the edit stays";
+
+        if (breakage == Breakage::fileForFolder) {
+            EXPECT_EQ(kit::readFile(folder).value(), kit::Bytes{'x'});
+            continue;
+        }
+        EXPECT_EQ(kit::readFile(folder + "/properties").value(), storedProperties);
+        EXPECT_EQ(kit::readFile(item->previewPath()).value(), storedPreview);
+        // Once the folder takes files again, the edit reaches them.
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+        item->cleanup();
+        auto preview = kit::decodeImageFile(item->previewPath());
+        ASSERT_TRUE(preview);
+        EXPECT_NEAR(pixelAt(*preview.value(), 20, 20).red, 128, 3);
+    }
 }

@@ -262,6 +262,14 @@ protected:
         auto shown = testing_support::runProgram(VELARIN_CLI, "show " + shellQuoted("Item 0"), environment());
         ASSERT_EQ(testing_support::linesOf(shown.out).size(), 1u) << shown.out << shown.err;
         EXPECT_EQ(shown.out.rfind("Contrast.contrast\t", 0), 0u) << shown.out;
+        auto preview = kit::decodeImageFile(home.path() + "/Documents/vltItem/Item 0/preview.jpg");
+        ASSERT_TRUE(preview);
+        EXPECT_LE(preview.value()->width(), 240) << "stored at its own size, not the screen's";
+        EXPECT_LE(preview.value()->height(), 256);
+        std::uint32_t stored =
+            preview.value()->rgbAt(preview.value()->width() / 2, preview.value()->height() / 2);
+        EXPECT_LT(saturation(stored) + 60, saturation(firstColour))
+            << std::hex << stored << ": the stored preview";
         std::uint32_t icon = colourAt(shot("grid"), 281.5, 105.5);
         EXPECT_LT(saturation(icon) + 60, saturation(firstColour))
             << std::hex << icon << ": the icon shows the edit";

@@ -173,7 +173,7 @@ TEST_F(AlbumViewTest, AnEditsNewPreviewReachesItsIcon) {
     EXPECT_GT(contrastAcross(), 40) << "the coordinate ramp runs across the icon";
 
     items[0]->presetForFilter("Contrast")->setValueForKey(0, "contrast");
-    EXPECT_TRUE(waitFor([&] { return !items[0]->ignorePreviewFile(); }));
+    EXPECT_TRUE(waitFor([&] { return items[0]->previewIsCurrent(); }));
     settle();
     EXPECT_LT(contrastAcross(), 12) << "no contrast left: the icon turned flat grey";
 }

@@ -2,6 +2,7 @@
 
 #include "kit/display/Frame.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/FileWriter.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/PropertyList.h"
 #include "kit/foundation/RunLoop.h"
@@ -110,14 +111,15 @@ protected:
     /// Lets the animations end.
     void settle() { ui_testing::advance(1); }
 
-    /// Runs the main loop until the item has stored a preview of its current values; answers how many
-    /// previews it showed meanwhile.
+    /// Runs the main loop until the item shows a preview of its current values, and lets the record
+    /// saved meanwhile reach the disk; answers how many previews it showed.
     int waitForPreview(const vltItemPtr& shown) {
         int previews = 0;
         kit::ScopedObserver observer(vltItem::previewChangedNotification, [&](const kit::Notification& note) {
             previews += note.object == shown;
         });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return !shown->ignorePreviewFile(); }, 30));
+        EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return shown->previewIsCurrent(); }, 30));
+        kit::FileWriter::shared().flush();
         return previews;
     }
 

@@ -58,6 +58,29 @@ TEST_F(ItemLayersTest, ThePreviewLayerTakesThePhotosSizeAroundItsCentreAndFollow
     EXPECT_LT(std::abs(left - right), 12) << "no contrast left: the coordinate ramp turned flat grey";
 }
 
+TEST_F(ItemLayersTest, OnAFineScreenThePreviewLayerShowsARenderOfTwiceItsPointsSharply) {
+    // Stripes a pixel wide at twice the preview's size: only a render at that size keeps them.
+    auto striped = importPhoto(testing_support::makeImage(
+        480, 360, [](int x, int) { return x % 2 ? std::uint32_t(0xffffff) : std::uint32_t(0); }));
+    vltItem::setScreenScale(2);
+    auto layer = vlItemLayers::of(striped).layer();
+    striped->setup();
+    bool rendered = kit::RunLoop::main().runUntil([&] { return striped->displayPreviewScale() == 2; }, 30);
+    vltItem::setScreenScale(1);
+    ASSERT_TRUE(rendered) << "opening the photo renders it at the screen's scale";
+
+    EXPECT_EQ(layer->bounds().size, kit::Size(240, 180));
+    ASSERT_TRUE(layer->contents());
+    EXPECT_EQ(layer->contents()->pixelWidth(), 480);
+    EXPECT_EQ(layer->contents()->scale(), 2);
+    layer->setPosition({120, 160});
+    kit::Frame frame = renderAlone(layer);
+    int stripes = 0;
+    for (int x = 40; x < 440; x += 2)
+        stripes += std::abs(brightness(frame.pixelAt(x, 320)) - brightness(frame.pixelAt(x + 1, 320))) > 100;
+    EXPECT_GT(stripes, 150) << "every pair of pixels shows a dark and a light stripe";
+}
+
 TEST_F(ItemLayersTest, TheFullImageLayerTakesTheAspectOfTheImageInA1024Square) {
     EXPECT_EQ(vlItemLayers::of(item).fullImageLayer()->bounds().size, kit::Size(1024, 768));
     auto tall = importPhoto(testing_support::makeSolidImage(50, 100, 0x808080));
