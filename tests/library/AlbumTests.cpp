@@ -7,12 +7,16 @@
 #include "library/vltNameOrder.h"
 #include "library/vltRestore.h"
 #include "library/vltTrash.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using library_testing::IDsOf;
+using library_testing::stored;
+using library_testing::storedItemIDs;
 using testing_support::LogCapture;
 using testing_support::TemporaryHome;
 
@@ -32,27 +36,6 @@ vltAlbumPtr newAlbum(const std::string& name, int items) {
         album->addItem(newItem());
     vltAlbumController::controller().addAlbum(album);
     return album;
-}
-
-kit::PlistDictionary stored(const std::string& path) {
-    auto list = kit::readPropertyListFile(path);
-    return list && list.value().asDictionary() ? *list.value().asDictionary() : kit::PlistDictionary();
-}
-
-std::vector<std::string> storedItemIDs(const std::string& albumFolder) {
-    std::vector<std::string> IDs;
-    auto list = stored(albumFolder + "/properties");
-    if (auto items = list.find("Items"); items != list.end() && items->second.asArray())
-        for (const auto& ID : *items->second.asArray())
-            IDs.push_back(*ID.asString());
-    return IDs;
-}
-
-std::vector<std::string> IDsOf(const std::vector<vltItemPtr>& items) {
-    std::vector<std::string> IDs;
-    for (const auto& item : items)
-        IDs.push_back(item->ID());
-    return IDs;
 }
 
 void writeAlbumFile(const std::string& documents, const std::string& ID, const kit::PlistDictionary& list) {

@@ -2,6 +2,7 @@
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"
 #include "library/vltTrash.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestPhotos.h"
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <unistd.h>
 
+using library_testing::IDsOf;
 using testing_support::LogCapture;
 using testing_support::TemporaryHome;
 
@@ -33,25 +35,12 @@ void writeAlbum(const std::string& ID, const std::vector<std::string>& itemIDs) 
 }
 
 kit::PlistDictionary storedRecord(const std::string& recordClass, const std::string& ID) {
-    auto list = kit::readPropertyListFile(folderOf(recordClass, ID) + "/properties");
-    return list && list.value().asDictionary() ? *list.value().asDictionary() : kit::PlistDictionary();
+    return library_testing::stored(folderOf(recordClass, ID) + "/properties");
 }
 
 std::vector<std::string> storedItemIDs(const std::string& albumID,
                                        const std::string& recordClass = "vltAlbum") {
-    std::vector<std::string> IDs;
-    auto list = storedRecord(recordClass, albumID);
-    if (auto items = list.find("Items"); items != list.end() && items->second.asArray())
-        for (const auto& ID : *items->second.asArray())
-            IDs.push_back(*ID.asString());
-    return IDs;
-}
-
-std::vector<std::string> IDsOf(const std::vector<vltItemPtr>& items) {
-    std::vector<std::string> IDs;
-    for (const auto& item : items)
-        IDs.push_back(item->ID());
-    return IDs;
+    return library_testing::storedItemIDs(folderOf(recordClass, albumID));
 }
 
 long unreadCount(const std::vector<vltItemPtr>& items) {

@@ -1,8 +1,7 @@
-#include "EditScreenTestSupport.h"
+#include "SendingEditScreenTest.h"
 
 #include "tests/sharing/FakeFacebook.h"
 #include "tests/sharing/FakeFlickr.h"
-#include "tests/ui/RecordedSendScreens.h"
 
 #include "imaging/vlPreset.h"
 #include "kit/graphics/ImageCodec.h"
@@ -27,26 +26,10 @@
 namespace {
 
 using edit_testing::brightness;
-using edit_testing::EditScreenTest;
 using testing_support::FakeService;
 
-/// The application on the edit screen's first photo, with its pictures folder and screens of its own.
-class SendScreenTest : public EditScreenTest {
+class SendScreenTest : public send_testing::SendingEditScreenTest {
 protected:
-    void SetUp() override {
-        EditScreenTest::SetUp();
-        ::setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
-        vltSendTarget::setDelegate(screens);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(testing_support::runUntil([] {
-            return vlDownloadManager::manager().transfers().empty() &&
-                   vlUploadManager::manager().transfers().empty();
-        })) << "the queues never drained";
-        ::unsetenv("XDG_PICTURES_DIR");
-        EditScreenTest::TearDown();
-    }
-
     static const std::shared_ptr<vltSendController>& sendScreen() { return vltSendController::controller(); }
 
     void showSendPanel() {
@@ -64,9 +47,6 @@ protected:
         window->layoutIfNeeded();
         return std::dynamic_pointer_cast<vltSendCell>(sendScreen()->table()->cellForRow({0, row}));
     }
-
-    testing_support::TemporaryFolder pictures;
-    std::shared_ptr<RecordedSendScreens> screens = std::make_shared<RecordedSendScreens>();
 };
 
 /// The transfer panel's greatest height so far.

@@ -1,4 +1,4 @@
-#include "EditScreenTestSupport.h"
+#include "SendingEditScreenTest.h"
 
 #include "tests/sharing/FakeFlickr.h"
 
@@ -11,10 +11,8 @@
 
 namespace {
 
-using edit_testing::EditScreenTest;
 using Status = vlTransferDisplay::Status;
 using testing_support::FakeService;
-using testing_support::RecordingScreens;
 
 /// The queues holding requests and uploads, completed of them finished.
 Status queues(std::size_t requests, std::size_t uploads, std::size_t completed = 0) {
@@ -105,25 +103,7 @@ TEST(TransferPanel, ObserversHearEveryUpdateUntilTheyLeaveOrAreGone) {
     EXPECT_EQ(leaving->heights, (std::vector<double>{50}));
 }
 
-class TransferPanelOnTheEditScreen : public EditScreenTest {
-protected:
-    void SetUp() override {
-        EditScreenTest::SetUp();
-        ::setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
-        vltSendTarget::setDelegate(screens);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(testing_support::runUntil([] {
-            return vlDownloadManager::manager().transfers().empty() &&
-                   vlUploadManager::manager().transfers().empty();
-        })) << "the queues never drained";
-        ::unsetenv("XDG_PICTURES_DIR");
-        EditScreenTest::TearDown();
-    }
-
-    testing_support::TemporaryFolder pictures;
-    std::shared_ptr<RecordingScreens> screens = std::make_shared<RecordingScreens>();
-};
+using TransferPanelOnTheEditScreen = send_testing::SendingEditScreenTest;
 
 TEST_F(TransferPanelOnTheEditScreen, LiesOverEveryPanelAndTheColumnScrollsClearOfIt) {
     openEditScreen();
