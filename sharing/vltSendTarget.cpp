@@ -1,5 +1,7 @@
 #include "sharing/vltSendTarget.h"
 
+#include "library/vltItem.h"
+
 #include "net/vlDownload.h"
 
 #include <utility>
@@ -80,13 +82,6 @@ std::string vltSendTarget::settingsButtonTitle() const {
     return probablyLoggedIn() ? "Sign Out" : "Sign In";
 }
 
-void vltSendTarget::settingsButtonPressed() {
-    if (probablyLoggedIn())
-        logout();
-    else
-        login();
-}
-
 void vltSendTarget::queueUpload(const std::shared_ptr<vlDownload>& entry,
                                 const std::shared_ptr<vltEditableItem>& item, kit::Size size) {
     m_sending[entry.get()] = item;
@@ -132,4 +127,14 @@ void vltSendTarget::requestDidFail(vlDownload& request, const kit::Error& error)
     askScreens([&](vltSendTargetDelegate& screens) {
         screens.alert("Login Error: " + m_name + " could not be reached: " + error.message);
     });
+}
+
+std::string vltSendTarget::notSentMessage(const std::shared_ptr<vltEditableItem>& item,
+                                          const std::string& reason) const {
+    return photoName(item) + " was not sent to " + name() + ": " + reason;
+}
+
+std::string vltSendTarget::photoName(const std::shared_ptr<vltEditableItem>& item) {
+    auto stored = std::dynamic_pointer_cast<vltItem>(item);
+    return stored ? stored->ID() : std::string("the photo");
 }

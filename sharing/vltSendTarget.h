@@ -58,8 +58,11 @@ public:
     std::optional<std::string> settingsStatusText() const;
     /// "Sign Out" or "Sign In".
     std::string settingsButtonTitle() const;
-    /// The settings button: signs out or in, as its title says.
-    void settingsButtonPressed();
+
+    /// "Item 3 was not sent to Flickr: the reason": how a photo that did not arrive is told.
+    std::string notSentMessage(const std::shared_ptr<vltEditableItem>& item, const std::string& reason) const;
+    /// How a photo is named to the user: its library ID, else "the photo".
+    static std::string photoName(const std::shared_ptr<vltEditableItem>& item);
 
     void downloadDidFailWithError(vlDownload& download, const kit::Error& error) override;
     const kit::SelectorTable& selectors() const override;

@@ -2,7 +2,6 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/interface/ActionSheet.h"
-#include "library/vltItem.h"
 #include "sharing/vltSendTarget.h"
 #include "ui/vlAuthorizeController.h"
 #include "ui/vlHomeController.h"
@@ -77,21 +76,12 @@ void vlSendScreens::deselectSendRow() {
 }
 
 void vlSendScreens::itemWasSent(vltSendTarget& target, const std::shared_ptr<vltEditableItem>& item) {
-    auto stored = std::dynamic_pointer_cast<vltItem>(item);
-    kit::log("Sent " + (stored ? stored->ID() : std::string("a photo")) + " to " + target.name());
+    kit::log("Sent " + vltSendTarget::photoName(item) + " to " + target.name());
 }
 
 void vlSendScreens::itemWasNotSent(vltSendTarget& target, const std::shared_ptr<vltEditableItem>& item,
                                    const std::string& reason) {
-    std::string message = notSentMessage(target, item, reason);
+    std::string message = target.notSentMessage(item, reason);
     kit::log("ERROR: " + message);
     showAlert(message);
-}
-
-std::string vlSendScreens::notSentMessage(const vltSendTarget& target,
-                                          const std::shared_ptr<vltEditableItem>& item,
-                                          const std::string& reason) {
-    auto stored = std::dynamic_pointer_cast<vltItem>(item);
-    return (stored ? stored->ID() : std::string("A photo")) + " was not sent to " + target.name() + ": " +
-           reason;
 }

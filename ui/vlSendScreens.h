@@ -32,9 +32,4 @@ public:
     void itemWasSent(vltSendTarget& target, const std::shared_ptr<vltEditableItem>& item) override;
     void itemWasNotSent(vltSendTarget& target, const std::shared_ptr<vltEditableItem>& item,
                         const std::string& reason) override;
-
-    /// "Item 3 was not sent to Flickr: the reason".
-    static std::string notSentMessage(const vltSendTarget& target,
-                                      const std::shared_ptr<vltEditableItem>& item,
-                                      const std::string& reason);
 };

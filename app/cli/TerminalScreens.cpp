@@ -2,21 +2,11 @@
 
 #include "app/cli/Commands.h"
 #include "kit/foundation/RunLoop.h"
-#include "library/vltItem.h"
 #include "net/vlTransferDisplay.h"
 
 #include <cstdio>
 #include <limits>
 #include <unistd.h>
-
-namespace {
-
-std::string describe(const std::shared_ptr<vltEditableItem>& item) {
-    auto stored = std::dynamic_pointer_cast<vltItem>(item);
-    return stored ? stored->ID() : std::string("the photo");
-}
-
-} // namespace
 
 std::shared_ptr<TerminalScreens> TerminalScreens::install() {
     auto screens = std::make_shared<TerminalScreens>();
@@ -70,7 +60,7 @@ void TerminalScreens::alert(const std::string& message) {
 void TerminalScreens::itemWasSent(vltSendTarget& target, const std::shared_ptr<vltEditableItem>& item) {
     endProgressLine();
     ++m_outcomeCount;
-    std::printf("Sent %s to %s\n", describe(item).c_str(), target.name().c_str());
+    std::printf("Sent %s to %s\n", vltSendTarget::photoName(item).c_str(), target.name().c_str());
 }
 
 void TerminalScreens::itemWasNotSent(vltSendTarget& target, const std::shared_ptr<vltEditableItem>& item,
@@ -78,5 +68,5 @@ void TerminalScreens::itemWasNotSent(vltSendTarget& target, const std::shared_pt
     endProgressLine();
     ++m_outcomeCount;
     ++m_failureCount;
-    reportError(describe(item) + " was not sent to " + target.name() + ": " + reason);
+    reportError(target.notSentMessage(item, reason));
 }

@@ -25,7 +25,7 @@ TEST_F(SendTargetTests, SettingsSectionSaysWhoIsSignedIn) {
     prefs.setFlickrToken("token");
     EXPECT_EQ(flickr.settingsStatusText(), "You\u2019re currently signed into Flickr.") << "no name known";
 
-    tumblr.settingsButtonPressed(); // Sign Out
+    tumblr.logout(); // the settings' Sign Out
     EXPECT_FALSE(prefs.tumblrEmail());
     EXPECT_FALSE(prefs.tumblrPass());
     EXPECT_EQ(tumblr.settingsButtonTitle(), "Sign In");
