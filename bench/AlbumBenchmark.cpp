@@ -138,9 +138,9 @@ int openAlbum() {
         return fail("the library has no album \"Bench\": make it first");
     vltAlbumPtr album = *found;
 
-    // The tap's first step reads the album's photo records; timed on its own, as the library's part.
+    // The tap's first step lists the album's photos; timed on its own, as the library's part.
     auto start = std::chrono::steady_clock::now();
-    std::size_t count = album->items().size();
+    std::size_t count = album->itemCount();
     double loading = milliseconds(std::chrono::steady_clock::now() - start);
     vlHomeController::controller()->openAlbum(vltAlbumRows::tableItem(album));
     runDueWork();
@@ -168,7 +168,7 @@ int openAlbum() {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("album of %zu photos: first frame %.2f ms (reading its records %.2f ms, the screen %.2f ms); "
+    std::printf("album of %zu photos: first frame %.2f ms (listing its photos %.2f ms, the screen %.2f ms); "
                 "scrolling %zu frames: 50th percentile %.2f ms, 95th %.2f ms; peak memory %.1f MB\n",
                 count, firstFrame, loading, firstFrame - loading, frames.size(), percentile(frames, 0.5),
                 percentile(frames, 0.95), double(usage.ru_maxrss) / 1024);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens an album of 10,000 photos in the application, headless at twice the screen's size, and scrolls
-# through it, against an album of 10. Goals for the large album: its first frame within 1.5 times the
-# small one's, 95th-percentile frame under 8 ms, peak memory under 200 MB. The libraries are made once,
-# in the build folder. Usage: bench/album.sh
+# through it, against an album of 10, each in several processes. Goals for the large album: its median
+# first frame within 1.5 times the small one's, 95th-percentile frame under 8 ms, peak memory under
+# 200 MB. The libraries are made once, in the build folder. Usage: bench/album.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup
@@ -11,14 +11,29 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELARIN_BENCHMARKS=
 cmake --build "$build" --target album_benchmark
 export VELARIN_RESOURCES="$PWD/$build/resources"
 photo="$PWD/$build/resources/Beach01.jpg"
-echo "== Album screen at 960 x 640 (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+runs=9
+echo "== Album screen at 960 x 640, each album opened in $runs processes (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+median_first_frame() {
+    grep -o 'first frame [0-9.]*' | awk '{ print $3 }' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+declare -A first_frame
 for count in 10 10000; do
     library="$PWD/$build/album-library-$count"
     if [ ! -d "$library/Documents" ]; then
         rm -rf "$library"
         mkdir -p "$library"
-        "$build/bench/album_benchmark" make "$library" "$count" "$photo"
+        "$build/bench/album_benchmark" make "$library" "$count" "$photo" 2>/dev/null
     fi
-    # Not pinned to one core: the pictures decode on a worker thread beside the frames.
-    "$build/bench/album_benchmark" open "$library"
+    results=""
+    for run in $(seq "$runs"); do
+        # Not pinned to one core: the pictures decode on a worker thread beside the frames. The log
+        # (the album's list on saving) is left out.
+        line=$("$build/bench/album_benchmark" open "$library" 2>/dev/null)
+        echo "$line"
+        results+="$line"$'\n'
+    done
+    first_frame[$count]=$(printf '%s' "$results" | median_first_frame)
 done
+awk -v small="${first_frame[10]}" -v large="${first_frame[10000]}" 'BEGIN {
+    printf "median first frame: 10 photos %.2f ms, 10000 photos %.2f ms; ratio %.2f (goal at most 1.5)\n", small, large, large / small
+}'

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -80,8 +82,10 @@ kit::PlistDictionary vltAlbum::propertyList() {
 bool vltAlbum::listsItemID(const std::string& itemID) const {
     if (!m_hasLoaded)
         return std::find(m_itemIDs.begin(), m_itemIDs.end(), itemID) != m_itemIDs.end();
-    return std::any_of(m_items.begin(), m_items.end(),
-                       [&](const vltItemPtr& item) { return item->ID() == itemID; });
+    for (std::size_t index = 0; index < m_items.size(); ++index)
+        if (itemIDAt(index) == itemID)
+            return true;
+    return false;
 }
 
 std::vector<std::string> vltAlbum::listedItemIDs() const {
@@ -90,9 +94,13 @@ std::vector<std::string> vltAlbum::listedItemIDs() const {
         return m_itemIDs;
     std::vector<std::string> itemIDs;
     itemIDs.reserve(m_items.size());
-    for (const auto& item : m_items)
-        itemIDs.push_back(item->ID());
+    for (std::size_t index = 0; index < m_items.size(); ++index)
+        itemIDs.push_back(itemIDAt(index));
     return itemIDs;
+}
+
+const std::string& vltAlbum::itemIDAt(std::size_t index) const {
+    return m_items[index] ? m_items[index]->ID() : m_unmadeIDs[index];
 }
 
 void vltAlbum::setPropertyList(const kit::PlistDictionary* list) {
@@ -119,57 +127,146 @@ void vltAlbum::loadItems() {
     if (m_hasLoaded || m_loading)
         return;
     m_loading = true;
-    m_items.clear();
-    // The screen needs the count and a few records: items are listed unread, and a record that turns
-    // out unreadable keeps its item listed, never saved over, until it is mended.
-    std::unordered_set<std::string> storedIDs;
-    if (!m_itemIDs.empty())
-        storedIDs = vltRecord::storedIDs("vltItem");
-    auto self = this->self<vltAlbum>();
-    std::unordered_set<std::string> listed;
-    bool droppedAny = false;
-    for (const auto& itemID : m_itemIDs) {
-        if (!listed.insert(itemID).second)
-            continue;
-        if (auto item = vltItem::listedRecordForID(itemID, self, storedIDs)) {
-            addItem(item);
-        } else {
-            // A listed item whose folder is gone is left out rather than revived as an empty item.
-            kit::log("ERROR: item '" + itemID + "' of album '" + ID() + "' is gone; left out");
-            droppedAny = true;
-        }
-    }
+    // The screen needs the count and a few records: items are listed here, made when first asked for,
+    // and read when first used. A record that turns out unreadable keeps its item listed, never saved
+    // over, until it is mended.
+    std::size_t listedCount = m_itemIDs.size();
+    m_unmadeIDs = storedItemIDs();
     m_itemIDs.clear();
+    m_items.assign(m_unmadeIDs.size(), nullptr);
+    m_unmadeCount = m_unmadeIDs.size();
+    // As adding an item would, listing one takes the album out of the trash.
+    if (m_unmadeCount > 0)
+        m_inTrash = false;
     m_loading = false;
     m_hasLoaded = true;
-    if (droppedAny)
+    if (m_unmadeCount < listedCount) {
+        forgetIcon();
         setNeedsToSave();
+    }
 }
 
-std::vector<vltItemPtr>& vltAlbum::mutableItems() {
-    loadItems();
-    return m_items;
+vltAlbum::CheckedItemIDs vltAlbum::checkedItemIDs(const std::vector<std::string>& listed,
+                                                  const std::unordered_set<std::string>& folders) {
+    CheckedItemIDs checked;
+    checked.IDs.reserve(listed.size());
+    checked.inFolders.reserve(listed.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(listed.size());
+    for (const auto& itemID : listed) {
+        if (!seen.insert(itemID).second)
+            continue;
+        checked.IDs.push_back(itemID);
+        checked.inFolders.push_back(folders.contains(itemID));
+    }
+    return checked;
+}
+
+void vltAlbum::checkItemListsInBackground(const std::vector<vltAlbumPtr>& albums) {
+    std::vector<std::pair<std::vector<std::string>, std::promise<CheckedItemIDs>>> lists;
+    for (const auto& album : albums) {
+        if (album->m_hasLoaded || album->m_itemIDs.empty())
+            continue;
+        std::promise<CheckedItemIDs> checked;
+        album->m_checkedItemIDs = checked.get_future();
+        lists.emplace_back(album->m_itemIDs, std::move(checked));
+    }
+    if (lists.empty())
+        return;
+    // Holds only what it was given, so the process may end while it runs.
+    std::thread([folders = vltRecord::listStoredIDsInBackground("vltItem"),
+                 lists = std::move(lists)]() mutable {
+        for (auto& [listed, checked] : lists)
+            checked.set_value(checkedItemIDs(listed, *folders.get()));
+    }).detach();
+}
+
+std::vector<std::string> vltAlbum::storedItemIDs() {
+    if (m_itemIDs.empty())
+        return {};
+    CheckedItemIDs checked = m_checkedItemIDs.valid()
+                                 ? m_checkedItemIDs.get()
+                                 : checkedItemIDs(m_itemIDs, *vltRecord::storedIDs("vltItem"));
+    std::vector<std::string> stored;
+    stored.reserve(checked.IDs.size());
+    for (std::size_t index = 0; index < checked.IDs.size(); ++index) {
+        std::string& itemID = checked.IDs[index];
+        // A folder made since the listing, or an item made and not saved yet, is found on its own.
+        if (checked.inFolders[index] || vltRecord::isLiveOrStored("vltItem", itemID))
+            stored.push_back(std::move(itemID));
+        else
+            // A listed item whose folder is gone is left out rather than revived as an empty item.
+            kit::log("ERROR: item '" + itemID + "' of album '" + ID() + "' is gone; left out");
+    }
+    return stored;
+}
+
+const vltItemPtr& vltAlbum::madeItem(std::size_t index) {
+    if (m_items[index])
+        return m_items[index];
+    vltItemPtr item = vltItem::listedRecordForID(m_unmadeIDs[index], self<vltAlbum>());
+    // A live item that another album still holds comes here, as on loading a list it is in.
+    if (item->album() && item->album().get() != this)
+        item->removeFromAlbum();
+    item->setAlbum(self<vltAlbum>());
+    m_items[index] = std::move(item);
+    if (--m_unmadeCount == 0)
+        m_unmadeIDs = {};
+    return m_items[index];
 }
 
 const std::vector<vltItemPtr>& vltAlbum::items() {
-    return mutableItems();
+    loadItems();
+    for (std::size_t index = 0; m_unmadeCount > 0 && index < m_items.size(); ++index)
+        madeItem(index);
+    return m_items;
+}
+
+std::vector<vltItemPtr>& vltAlbum::mutableItems() {
+    items();
+    ++m_listRevision;
+    return m_items;
+}
+
+std::size_t vltAlbum::itemCount() {
+    loadItems();
+    return m_items.size();
+}
+
+vltItemPtr vltAlbum::itemAt(std::size_t index) {
+    loadItems();
+    return madeItem(index);
+}
+
+std::optional<std::size_t> vltAlbum::indexOfItem(const vltItemPtr& item) {
+    loadItems();
+    if (!item)
+        return std::nullopt;
+    auto found = std::find(m_items.begin(), m_items.end(), item);
+    if (found != m_items.end())
+        return std::size_t(found - m_items.begin());
+    // A live item of this album whose place was not asked for yet: the registry makes it the same one.
+    if (m_unmadeCount == 0 || item->album().get() != this)
+        return std::nullopt;
+    for (std::size_t index = 0; index < m_items.size(); ++index)
+        if (!m_items[index] && m_unmadeIDs[index] == item->ID() && madeItem(index) == item)
+            return index;
+    return std::nullopt;
 }
 
 vltItemPtr vltAlbum::firstItem() {
-    return items().empty() ? nullptr : items().front();
+    return itemCount() == 0 ? nullptr : itemAt(0);
 }
 
 bool vltAlbum::containsItem(const vltItemPtr& item) {
-    const auto& list = items();
-    return std::find(list.begin(), list.end(), item) != list.end();
+    return indexOfItem(item).has_value();
 }
 
 void vltAlbum::addItem(vltItemPtr item) {
     auto& list = mutableItems();
     if (m_inTrash)
         m_inTrash = false;
-    // Loading lists each ID once: searching a list of thousands for each would make opening slow.
-    if (!m_loading && std::find(list.begin(), list.end(), item) != list.end())
+    if (std::find(list.begin(), list.end(), item) != list.end())
         return;
     if (!hasID())
         registerRecord(self<vltRecord>(), "vltAlbum");
@@ -177,18 +274,13 @@ void vltAlbum::addItem(vltItemPtr item) {
         item->generateID();
     if (item->album() && item->album().get() != this)
         item->removeFromAlbum();
-    if (!m_loading)
-        removeFromOtherLists(item);
+    removeFromOtherLists(item);
     list.push_back(item);
     item->setAlbum(self<vltAlbum>());
-    // Loading only lists what is stored; an item listed here from the trash keeps its way back.
-    if (!m_loading)
-        item->setRestoreAlbum(nullptr);
+    item->setRestoreAlbum(nullptr);
     forgetIcon();
-    if (!m_loading) {
-        item->setNeedsToSave();
-        setNeedsToSave();
-    }
+    item->setNeedsToSave();
+    setNeedsToSave();
 }
 
 void vltAlbum::removeFromOtherLists(const vltItemPtr& item) {

@@ -45,6 +45,10 @@ void vltAlbumController::loadAlbums() {
         setPrimaryAlbum(m_mainAlbum);
     sortAlbums();
     cullDeletedAndEmptyAlbums();
+    // Each album's list is checked against the item folders now, so that opening one finds it done.
+    std::vector<vltAlbumPtr> stored = m_albums;
+    stored.push_back(vltTrash::trash());
+    vltAlbum::checkItemListsInBackground(stored);
 }
 
 void vltAlbumController::createMainAlbum() {

@@ -136,9 +136,8 @@ vltItemPtr vltItem::storedRecordForID(const std::string& ID) {
         vltRecord::storedRecordForID("vltItem", ID, [] { return std::make_shared<vltItem>(); }));
 }
 
-vltItemPtr vltItem::listedRecordForID(const std::string& ID, const vltAlbumPtr& album,
-                                      const std::unordered_set<std::string>& storedIDs) {
-    auto made = vltRecord::unreadRecordForID("vltItem", ID, storedIDs, [&] {
+vltItemPtr vltItem::listedRecordForID(const std::string& ID, const vltAlbumPtr& album) {
+    auto made = vltRecord::unreadRecordForID("vltItem", ID, [&] {
         auto item = std::make_shared<vltItem>();
         item->m_album = album;
         return item;
@@ -243,6 +242,7 @@ kit::Result<void> vltItem::setImage(const kit::ImagePtr& image) {
     m_image = image;
     m_imageSize = image->size();
     m_scaledImage.reset();
+    m_displayScaledImage.reset();
     return writeJpeg("image.jpg", image);
 }
 
@@ -320,7 +320,19 @@ kit::ImagePtr vltItem::displayCroppedImage() {
     double scale = screenScale();
     if (scale == 1)
         return croppedImage();
-    return imageCroppedToSize(kit::Size{previewBox.width * scale, previewBox.height * scale});
+    return imageCroppedToSize(previewBoxInPixels(scale));
+}
+
+kit::ImagePtr vltItem::displayScaledImage() {
+    double scale = screenScale();
+    if (scale == 1)
+        return scaledImage();
+    if (!m_displayScaledImage) {
+        kit::Size size = fittedSizeMaintainingAspect(imageSize(), previewBoxInPixels(scale));
+        if (auto source = decodeImageCovering(size))
+            m_displayScaledImage = imageResizedToSize(source, size);
+    }
+    return m_displayScaledImage;
 }
 
 kit::ImagePtr vltItem::imageCroppedToSize(kit::Size box) {

@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 class vltPipeline;
 
@@ -42,10 +41,9 @@ public:
     static vltItemPtr recordForID(const std::string& ID);
     /// The live item with that ID, or nothing when it has no readable file.
     static vltItemPtr storedRecordForID(const std::string& ID);
-    /// The live item with that ID; else, when its folder is among storedIDs, an item of the album that
-    /// listed it, whose record is read on first use of anything beyond its ID and album; else nothing.
-    static vltItemPtr listedRecordForID(const std::string& ID, const vltAlbumPtr& album,
-                                        const std::unordered_set<std::string>& storedIDs);
+    /// The live item with that ID; else an item of the album that listed it, whose record is read on
+    /// first use of anything beyond its ID and album.
+    static vltItemPtr listedRecordForID(const std::string& ID, const vltAlbumPtr& album);
 
     /// Demo items of random size (up to 200 x 200): a solid random colour, or a random gradient.
     static vltItemPtr fakeSwatchItem();
@@ -85,6 +83,8 @@ public:
     double displayScale() const override { return screenScale(); }
     /// The crop fitted into 240 x 256 points at the screen's scale.
     kit::ImagePtr displayCroppedImage() override;
+    /// The image fitted into 240 x 256 points at the screen's scale, for the crop panel; kept.
+    kit::ImagePtr displayScaledImage();
     /// The crop (or the whole photo) in whole pixels of the upright photo: what a full-size export
     /// renders, at the photo's own scale. Empty when the photo cannot be read.
     kit::Rect fullSizeCrop();
@@ -179,6 +179,9 @@ private:
     bool& staleFile(Rendition rendition) { return stored().staleFiles[std::size_t(rendition)]; }
 
     std::string filePath(const char* name) const { return path() + "/" + name; }
+    static kit::Size previewBoxInPixels(double scale) {
+        return {previewBox.width * scale, previewBox.height * scale};
+    }
     /// Encodes the image at the rendition quality into the item's folder; a failure is logged.
     kit::Result<void> writeJpeg(const char* name, const kit::ImagePtr& image);
     kit::Result<void> encodeJpegFile(const char* name, const kit::ImagePtr& image);
@@ -221,6 +224,7 @@ private:
     bool m_previewIsCurrent = false;
     bool m_reportedMissingPhoto = false;
     kit::ImagePtr m_scaledImage;
+    kit::ImagePtr m_displayScaledImage;
     kit::ImagePtr m_croppedImage;
     std::shared_ptr<vltPipeline> m_pipeline;
     std::weak_ptr<vltAlbum> m_album;

@@ -7,6 +7,8 @@
 #include "kit/foundation/Files.h"
 #include "kit/foundation/Log.h"
 
+#include <map>
+
 namespace {
 
 // Property lists of records are small; a larger file is not one of ours.
@@ -21,6 +23,29 @@ bool isUsableID(const std::string& ID) {
 }
 
 bool libraryIsReadOnly = false;
+
+/// A listing of a class folder's record IDs, taken once: albums of thousands each ask for it.
+struct StoredIDListing {
+    std::string folder;
+    std::shared_future<vltRecord::StoredIDs> IDs;
+};
+
+std::map<std::string, StoredIDListing>& storedIDListings() {
+    // Never torn down: a listing may still be running when the process ends.
+    static auto* listings = new std::map<std::string, StoredIDListing>();
+    return *listings;
+}
+
+vltRecord::StoredIDs listStoredIDs(const std::string& folder) {
+    auto IDs = std::make_shared<std::unordered_set<std::string>>();
+    if (auto names = kit::listDirectoryUnsorted(folder)) {
+        IDs->reserve(names.value().size());
+        for (auto& name : names.value())
+            if (isUsableID(name))
+                IDs->insert(std::move(name));
+    }
+    return IDs;
+}
 
 /// The binary form of a record's dictionary, made where the file is written.
 kit::FileWriter::Contents serializer(kit::PlistDictionary list) {
@@ -120,13 +145,10 @@ std::shared_ptr<vltRecord> vltRecord::loadRecord(const std::string& recordClass,
 }
 
 std::shared_ptr<vltRecord> vltRecord::unreadRecordForID(const std::string& recordClass, const std::string& ID,
-                                                        const std::unordered_set<std::string>& storedIDs,
                                                         const Factory& make) {
     Registry& registry = dictionaryForRecordClass(recordClass);
     if (auto found = registry.find(ID); found != registry.end())
         return found->second;
-    if (!storedIDs.count(ID))
-        return nullptr;
     std::shared_ptr<vltRecord> record = make();
     record->setID(ID);
     record->m_storage = Storage::unread;
@@ -134,14 +156,31 @@ std::shared_ptr<vltRecord> vltRecord::unreadRecordForID(const std::string& recor
     return record;
 }
 
-std::unordered_set<std::string> vltRecord::storedIDs(const std::string& recordClass) {
-    std::unordered_set<std::string> IDs;
-    if (auto names = kit::listDirectory(classPath(recordClass))) {
-        for (auto& name : names.value())
-            if (isUsableID(name))
-                IDs.insert(std::move(name));
-    }
-    return IDs;
+bool vltRecord::isLiveOrStored(const std::string& recordClass, const std::string& ID) {
+    return dictionaryForRecordClass(recordClass).contains(ID) ||
+           (isUsableID(ID) && kit::isDirectory(recordPath(recordClass, ID)));
+}
+
+std::shared_future<vltRecord::StoredIDs>
+vltRecord::listStoredIDsInBackground(const std::string& recordClass) {
+    std::string folder = classPath(recordClass);
+    StoredIDListing& listing = storedIDListings()[recordClass];
+    if (listing.folder != folder)
+        listing = {folder, std::async(std::launch::async, listStoredIDs, folder).share()};
+    return listing.IDs;
+}
+
+vltRecord::StoredIDs vltRecord::storedIDs(const std::string& recordClass) {
+    std::string folder = classPath(recordClass);
+    StoredIDListing& listing = storedIDListings()[recordClass];
+    if (listing.folder != folder)
+        listing = {folder, std::async(std::launch::deferred, listStoredIDs, folder).share()};
+    return listing.IDs.get();
+}
+
+void vltRecord::clearRegistry(const std::string& recordClass) {
+    dictionaryForRecordClass(recordClass).clear();
+    storedIDListings().erase(recordClass);
 }
 
 bool vltRecord::readIfNeeded() {

@@ -5,9 +5,11 @@
 #include "kit/foundation/Result.h"
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 /// The base of everything the photo library keeps on disk: a string ID, a folder of its own under
@@ -15,7 +17,7 @@
 /// so that each stored record is loaded at most once and every reference to an ID is the same object.
 class vltRecord : public kit::Object {
 public:
-    using Registry = std::map<std::string, std::shared_ptr<vltRecord>>;
+    using Registry = std::unordered_map<std::string, std::shared_ptr<vltRecord>>;
     using Factory = std::function<std::shared_ptr<vltRecord>()>;
 
     /// Documents + "/" + the class name, created when missing.
@@ -38,23 +40,25 @@ public:
     /// Like recordForID, but nothing (and nothing made) when the record has no readable file.
     static std::shared_ptr<vltRecord> storedRecordForID(const std::string& recordClass, const std::string& ID,
                                                         const Factory& make);
-    /// The live record of that class; else, when its folder is among storedIDs, one made now that reads
-    /// its file on first use of its stored fields (an album lists thousands of items and shows a few);
-    /// else nothing.
+    /// The live record of that class; else one made now that reads its file on first use of its stored
+    /// fields: an album lists thousands of items and shows a few.
     static std::shared_ptr<vltRecord> unreadRecordForID(const std::string& recordClass, const std::string& ID,
-                                                        const std::unordered_set<std::string>& storedIDs,
                                                         const Factory& make);
-    /// The IDs of the record folders of the class, from one listing of its folder.
-    static std::unordered_set<std::string> storedIDs(const std::string& recordClass);
+    /// Whether the record is live or has a folder.
+    static bool isLiveOrStored(const std::string& recordClass, const std::string& ID);
+    using StoredIDs = std::shared_ptr<const std::unordered_set<std::string>>;
+    /// Starts listing the record folders of the class on a thread of its own, unless it was listed.
+    static std::shared_future<StoredIDs> listStoredIDsInBackground(const std::string& recordClass);
+    /// The IDs of the record folders of the class, listed once per class folder: later folders are
+    /// missing from it, and isLiveOrStored finds those.
+    static StoredIDs storedIDs(const std::string& recordClass);
     /// The stored property list of a record, or nothing when missing, unreadable or not a dictionary.
     /// A list without a string "ID" is given the folder's name as its ID.
     static std::optional<kit::PlistDictionary> readPropertyList(const std::string& recordClass,
                                                                 const std::string& ID);
 
     /// Forgets every live record of the class: after all data was deleted, IDs are reused.
-    static void clearRegistry(const std::string& recordClass) {
-        dictionaryForRecordClass(recordClass).clear();
-    }
+    static void clearRegistry(const std::string& recordClass);
     /// Enters the record in the registry of its class under its ID, giving it one first if needed.
     static void registerRecord(const std::shared_ptr<vltRecord>& record, const std::string& recordClass);
 

@@ -35,22 +35,18 @@ kit::ImagePtr vltTrash::icon() {
 
 void vltTrash::addItem(vltItemPtr item) {
     auto& list = mutableItems();
-    if (!loading() && std::find(list.begin(), list.end(), item) != list.end())
+    if (std::find(list.begin(), list.end(), item) != list.end())
         return;
     if (!item->hasID())
         item->generateID();
     auto self = this->self<vltAlbum>();
-    // Loading lists items that are in the trash already: the album they came from is in their record.
-    if (!loading() && item->restoreAlbum() != self)
+    if (item->restoreAlbum() != self)
         item->setRestoreAlbum(item->album());
     if (item->album() && item->album() != self)
         item->removeFromAlbum();
-    if (!loading())
-        removeFromOtherLists(item);
+    removeFromOtherLists(item);
     list.push_back(item);
     item->setAlbum(self);
-    if (!loading()) {
-        item->setNeedsToSave();
-        setNeedsToSave();
-    }
+    item->setNeedsToSave();
+    setNeedsToSave();
 }

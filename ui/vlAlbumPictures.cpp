@@ -6,48 +6,48 @@
 #include "ui/vlItemLayers.h"
 #include "ui/vltItemIconLayer.h"
 
-namespace {
-
-/// The preview file of each item. Whether it is current is asked when its picture is shown: that
-/// reads the item's record, which only the icons near the screen need.
-std::vector<std::string> previewFiles(const std::vector<vltItemPtr>& items) {
-    std::vector<std::string> paths;
-    paths.reserve(items.size());
-    for (const auto& item : items)
-        paths.push_back(item->previewPath());
-    return paths;
-}
-
-} // namespace
-
-vlAlbumPictures::vlAlbumPictures(const std::vector<vltItemPtr>& items, std::size_t columns,
-                                 double rowsPerScreen)
-    : m_items(items.begin(), items.end()),
-      m_fromMemory(std::make_shared<std::vector<std::atomic<bool>>>(items.size())) {
-    m_indexOf.reserve(items.size());
-    for (std::size_t index = 0; index < items.size(); ++index)
-        m_indexOf[items[index].get()] = index;
+vlAlbumPictures::vlAlbumPictures(const vltAlbumPtr& album, std::size_t columns, double rowsPerScreen)
+    : m_album(album), m_listRevision(album->listRevision()) {
     m_previewObserver =
         kit::ScopedObserver(vltItem::previewChangedNotification, [this](const kit::Notification& shown) {
-            previewChanged(dynamic_cast<const vltItem*>(shown.object.get()));
+            previewChanged(std::dynamic_pointer_cast<vltItem>(shown.object));
         });
-    // Runs on the worker with only what it holds: the file paths and the flags. A null picture asks the
-    // main thread to make it from the preview in memory, which also remakes an unreadable file.
-    auto decode = [paths = previewFiles(items), fromMemory = m_fromMemory](std::size_t index) {
+    m_loader = std::make_unique<kit::ThumbnailLoader>(
+        album->itemCount(), columns, rowsPerScreen, [this](std::size_t index) { return decode(index); },
+        [this](std::size_t index, const kit::ThumbnailLoader::Thumbnail& thumbnail) {
+            show(index, thumbnail);
+        });
+}
+
+bool vlAlbumPictures::shows(const vltAlbumPtr& album) const {
+    return album == m_album.lock() && album->listRevision() == m_listRevision;
+}
+
+vltItemPtr vlAlbumPictures::item(std::size_t index) const {
+    auto album = m_album.lock();
+    // A list changed since belongs to the pictures made next.
+    if (!album || album->listRevision() != m_listRevision || index >= album->itemCount())
+        return nullptr;
+    return album->itemAt(index);
+}
+
+kit::ThumbnailLoader::Decode vlAlbumPictures::decode(std::size_t index) const {
+    auto item = this->item(index);
+    // A stale file is not worth reading: the main thread makes the picture from the preview in memory.
+    std::string path = item && !m_fromMemory.contains(index) ? item->previewPath() : std::string();
+    // Runs on the worker with only the file's path. Whether the file is current is asked when its
+    // picture is shown, as that reads the item's record. A null picture asks the main thread to make it
+    // from the preview in memory, which also remakes an unreadable file.
+    return [path = std::move(path)] {
         kit::PicturePtr none;
-        if ((*fromMemory)[index])
+        if (path.empty())
             return kit::Result<kit::PicturePtr>(none);
-        auto bytes = kit::readFile(paths[index]);
+        auto bytes = kit::readFile(path);
         auto preview = bytes ? vltItem::decodeRendition(bytes.value(), vltItem::previewBox)
                              : kit::Result<kit::ImagePtr>(bytes.error());
         auto picture = preview ? iconPicture(preview.value()) : kit::Result<kit::PicturePtr>(preview.error());
         return kit::Result<kit::PicturePtr>(picture.valueOr(none));
     };
-    m_loader = std::make_unique<kit::ThumbnailLoader>(
-        items.size(), columns, rowsPerScreen, std::move(decode),
-        [this](std::size_t index, const kit::ThumbnailLoader::Thumbnail& thumbnail) {
-            show(index, thumbnail);
-        });
 }
 
 vlAlbumPictures::~vlAlbumPictures() {
@@ -69,22 +69,15 @@ kit::Result<kit::PicturePtr> vlAlbumPictures::iconPicture(const kit::ImagePtr& p
     return kit::Picture::fromImage(*square, pictureScale);
 }
 
-kit::PicturePtr vlAlbumPictures::pictureFromMemory(std::size_t index) const {
-    auto item = m_items[index].lock();
-    if (!item)
-        return nullptr;
-    return iconPicture(item->preview()).valueOr(nullptr);
-}
-
 void vlAlbumPictures::show(std::size_t index, const kit::ThumbnailLoader::Thumbnail& thumbnail) {
-    auto item = m_items[index].lock();
+    auto item = this->item(index);
     if (!item)
         return;
     kit::PicturePtr picture;
     if (thumbnail.state == kit::ThumbnailLoader::State::ready)
-        picture = thumbnail.picture && !(*m_fromMemory)[index] && !item->ignorePreviewFile()
+        picture = thumbnail.picture && !m_fromMemory.contains(index) && !item->ignorePreviewFile()
                       ? thumbnail.picture
-                      : pictureFromMemory(index);
+                      : iconPicture(item->preview()).valueOr(nullptr);
     const auto& icon = vlItemLayers::of(item).iconLayer();
     if (picture)
         m_pictured[index] = icon;
@@ -93,13 +86,16 @@ void vlAlbumPictures::show(std::size_t index, const kit::ThumbnailLoader::Thumbn
     icon->setPicture(std::move(picture));
 }
 
-void vlAlbumPictures::previewChanged(const vltItem* item) {
-    auto found = m_indexOf.find(item);
-    if (found == m_indexOf.end())
+void vlAlbumPictures::previewChanged(const vltItemPtr& item) {
+    auto album = m_album.lock();
+    if (!item || !album || album->listRevision() != m_listRevision)
         return;
-    std::size_t index = found->second;
+    auto found = album->indexOfItem(item);
+    if (!found)
+        return;
+    std::size_t index = *found;
     // The file keeps the old preview until the edit screen stores the new one.
-    (*m_fromMemory)[index] = true;
+    m_fromMemory.insert(index);
     if (m_loader->thumbnail(index).state != kit::ThumbnailLoader::State::idle)
         show(index, {kit::ThumbnailLoader::State::ready, nullptr});
 }

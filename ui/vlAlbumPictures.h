@@ -7,10 +7,11 @@
 #include "kit/interface/ThumbnailLoader.h"
 #include "library/vltAlbum.h"
 
-#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 /// The pictures of an album grid's icons, held only near the screen. Each is decoded on the loader's
@@ -25,12 +26,14 @@ public:
     static constexpr int pictureSide = 150;
     static constexpr double pictureScale = 2;
 
-    /// The pictures of the items' icons, cells numbered in album order, columns to a row.
-    vlAlbumPictures(const std::vector<vltItemPtr>& items, std::size_t columns, double rowsPerScreen);
+    /// The pictures of the album's icons, cells numbered in album order, columns to a row.
+    vlAlbumPictures(const vltAlbumPtr& album, std::size_t columns, double rowsPerScreen);
     ~vlAlbumPictures();
     vlAlbumPictures(const vlAlbumPictures&) = delete;
     vlAlbumPictures& operator=(const vlAlbumPictures&) = delete;
 
+    /// Whether it was made for the album's list as it is now.
+    bool shows(const vltAlbumPtr& album) const;
     /// Follows the rows on screen: pictures near them come, those far away go.
     void setVisibleRows(kit::ThumbnailLoader::Rows rows);
 
@@ -38,16 +41,18 @@ public:
     static kit::Result<kit::PicturePtr> iconPicture(const kit::ImagePtr& preview);
 
 private:
-    kit::PicturePtr pictureFromMemory(std::size_t index) const;
+    /// The item of a cell, made now if need be; none once the album's list changed.
+    vltItemPtr item(std::size_t index) const;
+    kit::ThumbnailLoader::Decode decode(std::size_t index) const;
     void show(std::size_t index, const kit::ThumbnailLoader::Thumbnail& thumbnail);
-    void previewChanged(const vltItem* item);
+    void previewChanged(const vltItemPtr& item);
 
-    std::vector<std::weak_ptr<vltItem>> m_items;
+    std::weak_ptr<vltAlbum> m_album;
+    std::uint64_t m_listRevision;
     /// The icons given a picture, to take it away again when this goes.
     std::unordered_map<std::size_t, std::weak_ptr<vltItemIconLayer>> m_pictured;
-    std::unordered_map<const vltItem*, std::size_t> m_indexOf;
-    /// Set for the items whose preview file no longer shows their preview; read by the worker.
-    std::shared_ptr<std::vector<std::atomic<bool>>> m_fromMemory;
+    /// The cells whose preview file no longer shows their preview.
+    std::unordered_set<std::size_t> m_fromMemory;
     kit::ScopedObserver m_previewObserver;
     /// Last, so that no decode reaches the members above once they go.
     std::unique_ptr<kit::ThumbnailLoader> m_loader;

@@ -78,7 +78,7 @@ void vlAlbumView::setJiggling(bool jiggling, bool) {
 
 std::string vlAlbumView::text() const {
     auto album = this->album();
-    return text(album ? album->items().size() : 0);
+    return text(album ? album->itemCount() : 0);
 }
 
 std::string vlAlbumView::text(std::size_t itemCount) {
@@ -113,12 +113,11 @@ vltItemPtr vlAlbumView::itemAtPoint(kit::Point point) const {
     auto album = this->album();
     if (!album)
         return nullptr;
-    const auto& items = album->items();
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        if (cellRect(index).contains(point))
-            return items[index];
-    }
-    return nullptr;
+    if (point.x < margin || point.y < margin)
+        return nullptr;
+    auto index = std::size_t((point.y - margin) / pitch) * columns + std::size_t((point.x - margin) / pitch);
+    bool inCell = index < album->itemCount() && cellRect(index).contains(point);
+    return inCell ? album->itemAt(index) : nullptr;
 }
 
 void vlAlbumView::selectItem(const vltItemPtr& item) {
@@ -154,13 +153,12 @@ void vlAlbumView::followCurrentItem() {
     auto item = shared.item();
     if (!album || !item)
         return;
-    const auto& items = album->items();
-    auto found = std::find(items.begin(), items.end(), item);
-    if (found == items.end())
+    auto index = album->indexOfItem(item);
+    if (!index)
         return;
     // The scroll view keeps the rectangle inside its content inset, so the cell never stays under the
     // bars.
-    scrollRectToVisible(cellRect(std::size_t(found - items.begin())), true);
+    scrollRectToVisible(cellRect(*index), true);
 }
 
 // Layout
@@ -169,38 +167,46 @@ void vlAlbumView::layoutSubviews() {
     auto album = this->album();
     if (m_skipLayout || !album)
         return;
-    const auto& items = album->items();
-    setContentSize({width, contentHeight(items.size())});
-    layoutIcons(items);
-    layoutCaption(items.size());
-    std::vector<const vltItem*> listed;
-    listed.reserve(items.size());
-    for (const auto& item : items)
-        listed.push_back(item.get());
-    if (listed != m_pictured || !m_pictures) {
+    std::size_t count = album->itemCount();
+    setContentSize({width, contentHeight(count)});
+    layoutIcons(*album);
+    layoutCaption(count);
+    if (!m_pictures || !m_pictures->shows(album)) {
         // The old pictures go first: their loader's worker must not outlive the items it was made for.
         m_pictures.reset();
-        m_pictures = std::make_unique<vlAlbumPictures>(items, columns, rowsPerScreen);
-        m_pictured = std::move(listed);
+        m_pictures = std::make_unique<vlAlbumPictures>(album, columns, rowsPerScreen);
     }
     m_shownRows.reset();
     showIconsNearScreen();
     if (auto controller = this->controller())
-        controller->showOpenView(!items.empty());
+        controller->showOpenView(count > 0);
 }
 
-void vlAlbumView::layoutIcons(const std::vector<vltItemPtr>& items) {
-    // Only icons already made can be selected or dragged: far from the screen none are made at all.
+void vlAlbumView::layoutIcons(vltAlbum& album) {
     m_dim = false;
     m_cellItems.clear();
-    m_cellItems.reserve(items.size());
-    for (const auto& item : items) {
-        auto icon = vlItemLayers::madeIconLayer(item);
+    // Browsing with no icon dragged, cell k is the album's item k, made only when its row comes near
+    // the screen.
+    m_laysOutEachItem = m_jiggling || vltItemIconLayer::anyDragging();
+    if (!m_laysOutEachItem)
+        return;
+    for (const auto& item : album.items()) {
+        // Only icons already made can be selected or dragged: far from the screen none are made at all.
+        const auto* icon = vlItemLayers::madeIconLayer(item);
         if (icon && icon->dragging())
             continue;
         m_dim = m_dim || (m_jiggling && icon && icon->selected());
         m_cellItems.push_back(item);
     }
+}
+
+std::size_t vlAlbumView::cellCount() const {
+    auto album = this->album();
+    return m_laysOutEachItem ? m_cellItems.size() : album ? album->itemCount() : 0;
+}
+
+vltItemPtr vlAlbumView::cellItem(std::size_t cell) const {
+    return m_laysOutEachItem ? m_cellItems[cell] : album()->itemAt(cell);
 }
 
 void vlAlbumView::placeIcon(vltItemIconLayer& icon, std::size_t cell) const {
@@ -231,7 +237,7 @@ void vlAlbumView::layoutCaption(std::size_t itemCount) {
 
 kit::ThumbnailLoader::Rows vlAlbumView::visibleRows() const {
     auto album = this->album();
-    std::size_t rows = album ? rowCount(album->items().size()) : 0;
+    std::size_t rows = album ? rowCount(album->itemCount()) : 0;
     double top = std::max(0.0, contentOffset().y);
     double bottom = std::max(top, contentOffset().y + bounds().size.height);
     auto first = std::min(rows, std::size_t(top / pitch));
@@ -249,12 +255,12 @@ void vlAlbumView::showIconsNearScreen() {
     m_shownRows = visible;
     // One screen of rows either side, so that a scroll step never shows an empty cell.
     auto reach = std::size_t(std::ceil(rowsPerScreen));
-    std::size_t end = std::min(m_cellItems.size(), (visible.end + reach) * columns);
+    std::size_t end = std::min(cellCount(), (visible.end + reach) * columns);
     std::size_t first = std::min(end, (visible.first > reach ? visible.first - reach : 0) * columns);
     std::vector<std::shared_ptr<vltItemIconLayer>> shown;
     shown.reserve(end - first);
     for (std::size_t cell = first; cell < end; ++cell) {
-        const auto& icon = vlItemLayers::of(m_cellItems[cell]).iconLayer();
+        const auto& icon = vlItemLayers::of(cellItem(cell)).iconLayer();
         placeIcon(*icon, cell);
         shown.push_back(icon);
     }
@@ -286,7 +292,7 @@ void vlAlbumView::clearOldItems() {
     m_shownIcons.clear();
     m_shownRows.reset();
     m_cellItems.clear();
+    m_laysOutEachItem = false;
     m_pictures.reset();
-    m_pictured.clear();
     m_album.reset();
 }

@@ -88,7 +88,10 @@ private:
     /// Scrolls the current item's cell into view, below the bars.
     void followCurrentItem();
     /// Gives every item not being dragged its cell, in album order.
-    void layoutIcons(const std::vector<vltItemPtr>& items);
+    void layoutIcons(vltAlbum& album);
+    std::size_t cellCount() const;
+    /// The item laid out in the cell, below cellCount().
+    vltItemPtr cellItem(std::size_t cell) const;
     void placeIcon(vltItemIconLayer& icon, std::size_t cell) const;
     void layoutCaption(std::size_t itemCount);
     /// Keeps in the grid the icons of the rows near the screen, and has their pictures loaded.
@@ -100,7 +103,9 @@ private:
     bool m_jiggling = false;
     bool m_skipLayout = false;
     std::shared_ptr<kit::Layer> m_caption = std::make_shared<kit::Layer>();
-    /// The items laid out, by cell; one whose icon is being dragged has none.
+    /// Whether the cells are listed below rather than being the album's items one for one.
+    bool m_laysOutEachItem = false;
+    /// While organizing or dragging, the items laid out, by cell; one whose icon is dragged has none.
     std::vector<vltItemPtr> m_cellItems;
     /// Organizing with photos selected: the others are dimmed.
     bool m_dim = false;
@@ -108,8 +113,6 @@ private:
     std::vector<std::shared_ptr<vltItemIconLayer>> m_shownIcons;
     /// The rows on screen when the icons were last shown; none after a layout.
     std::optional<kit::ThumbnailLoader::Rows> m_shownRows;
-    /// The items the pictures were made for, to know when the album's list changed.
-    std::vector<const vltItem*> m_pictured;
     std::unique_ptr<vlAlbumPictures> m_pictures;
     kit::ScopedObserver m_itemObserver;
 };

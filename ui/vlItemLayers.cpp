@@ -6,7 +6,7 @@
 #include "ui/vltItemIconLayer.h"
 #include "ui/vltItemLayer.h"
 
-#include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Registry {
             });
     }
 
-    std::map<const void*, Entry> entries;
+    std::unordered_map<const void*, Entry> entries;
     kit::ScopedObserver observer;
 };
 
@@ -47,12 +47,14 @@ vlItemLayers& vlItemLayers::of(const vltItemPtr& item) {
     return *entry.layers;
 }
 
-std::shared_ptr<vltItemIconLayer> vlItemLayers::madeIconLayer(const vltItemPtr& item) {
+const vltItemIconLayer* vlItemLayers::madeIconLayer(const vltItemPtr& item) {
     const auto& entries = registry().entries;
     auto found = entries.find(static_cast<const void*>(item.get()));
-    if (found == entries.end() || found->second.item.lock() != item)
+    // Compared by owner, not by taking hold: a grid asks this of every item it lays out.
+    if (found == entries.end() || found->second.item.owner_before(item) ||
+        item.owner_before(found->second.item))
         return nullptr;
-    return found->second.layers->m_iconLayer;
+    return found->second.layers->m_iconLayer.get();
 }
 
 const std::shared_ptr<vltItemLayer>& vlItemLayers::layer() {
@@ -68,7 +70,7 @@ const std::shared_ptr<vltFullImageLayer>& vlItemLayers::fullImageLayer() {
     if (!m_fullImageLayer) {
         m_fullImageLayer = std::make_shared<vltFullImageLayer>();
         if (auto item = m_item.lock())
-            m_fullImageLayer->setImage(item->scaledImage());
+            m_fullImageLayer->setImage(item->displayScaledImage());
     }
     return m_fullImageLayer;
 }

@@ -16,7 +16,7 @@ public:
     /// The layers of the item, made on first request.
     static vlItemLayers& of(const vltItemPtr& item);
     /// The item's icon when it was made, else none; makes nothing.
-    static std::shared_ptr<vltItemIconLayer> madeIconLayer(const vltItemPtr& item);
+    static const vltItemIconLayer* madeIconLayer(const vltItemPtr& item);
 
     /// The preview, with all four edges antialiased; follows every new preview of the item.
     const std::shared_ptr<vltItemLayer>& layer();

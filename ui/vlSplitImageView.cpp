@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -20,17 +21,19 @@ constexpr double photoWidth = 240;
 /// Below this a neighbour is not worth a layer.
 constexpr double visibleOpacity = 0.01;
 
-std::ptrdiff_t indexOfItem(const std::vector<vltItemPtr>& items, const vltItemPtr& item) {
-    auto found = std::find(items.begin(), items.end(), item);
-    return found == items.end() ? -1 : found - items.begin();
+/// The item controller's album. Albums live in their registry for the whole process.
+vltAlbumPtr shownAlbum() {
+    return vlItemController::controller().album();
 }
 
-/// The photos of the item controller's album. Albums live in their registry for the whole process, so
-/// the list outlives its use here.
-const std::vector<vltItemPtr>& albumItems() {
-    static const std::vector<vltItemPtr> none;
-    auto album = vlItemController::controller().album();
-    return album ? album->items() : none;
+std::size_t photoCount() {
+    auto album = shownAlbum();
+    return album ? album->itemCount() : 0;
+}
+
+std::optional<std::size_t> indexOfPhoto(const vltItemPtr& item) {
+    auto album = shownAlbum();
+    return album ? album->indexOfItem(item) : std::nullopt;
 }
 
 /// Whether the edit screen is the one shown: only there does the current photo get ready for editing
@@ -78,7 +81,7 @@ void vlSplitImageView::setController(std::shared_ptr<vlCanvasController> control
 
 void vlSplitImageView::albumChanged() {
     setContentOffset({0, 0});
-    setContentSize({std::max(photoWidth, pageWidth * double(albumItems().size())), 320});
+    setContentSize({std::max(photoWidth, pageWidth * double(photoCount())), 320});
     removePhotoLayers();
     setNeedsLayout();
 }
@@ -88,28 +91,25 @@ void vlSplitImageView::itemChanged() {
 }
 
 void vlSplitImageView::scrollToItem(const vltItemPtr& item, bool animated) {
-    std::ptrdiff_t index = item ? indexOfItem(albumItems(), item) : -1;
-    if (index >= 0)
-        setContentOffset({pageWidth * double(index), 0}, animated);
+    if (auto index = indexOfPhoto(item))
+        setContentOffset({pageWidth * double(*index), 0}, animated);
 }
 
 void vlSplitImageView::pageBy(int direction) {
-    const auto& items = albumItems();
-    if (items.empty() || m_controller)
+    std::size_t count = photoCount();
+    if (count == 0 || m_controller)
         return;
-    std::ptrdiff_t current =
-        std::max<std::ptrdiff_t>(0, indexOfItem(items, vlItemController::controller().item()));
-    std::ptrdiff_t target =
-        std::clamp<std::ptrdiff_t>(current + direction, 0, std::ptrdiff_t(items.size()) - 1);
+    auto current = std::ptrdiff_t(indexOfPhoto(vlItemController::controller().item()).value_or(0));
+    std::ptrdiff_t target = std::clamp<std::ptrdiff_t>(current + direction, 0, std::ptrdiff_t(count) - 1);
     setContentOffset({pageWidth * double(target), 0}, true);
 }
 
 vltItemPtr vlSplitImageView::itemAtCurrentPage() {
-    const auto& items = albumItems();
-    if (items.empty())
+    std::size_t count = photoCount();
+    if (count == 0)
         return nullptr;
     auto index = std::size_t(std::max(0.0, std::floor(contentOffset().x / pageWidth)));
-    return items[std::min(index, items.size() - 1)];
+    return shownAlbum()->itemAt(std::min(index, count - 1));
 }
 
 void vlSplitImageView::scrollEnded() {
@@ -129,31 +129,31 @@ void vlSplitImageView::scrollEnded() {
 // Layout
 
 void vlSplitImageView::layoutSubviews() {
-    const auto& items = albumItems();
+    std::size_t count = photoCount();
     double lastPage = std::max(0.0, contentSize().width - pageWidth);
     double x0 = std::clamp(contentOffset().x, 0.0, lastPage);
     if (m_openView) {
         kit::Rect frame = m_openView->frame();
         frame.origin.x = x0 + (photoWidth - frame.size.width) * 0.5;
         m_openView->setFrame(frame);
-        m_openView->setHidden(items.empty());
+        m_openView->setHidden(count == 0);
     }
-    placePhotos(items);
+    placePhotos(count);
 }
 
-void vlSplitImageView::placePhotos(const std::vector<vltItemPtr>& items) {
+void vlSplitImageView::placePhotos(std::size_t count) {
     kit::Transaction::begin();
     kit::Transaction::setDisableActions(true);
     double offset = std::trunc(contentOffset().x);
     std::vector<std::shared_ptr<kit::Layer>> shown;
     // Only the pages within one page of the offset can be seen; the others are not even looked at.
     auto first = std::size_t(std::max(0.0, std::floor(offset / pageWidth)));
-    for (std::size_t k = first; k < items.size() && k <= first + 1; ++k) {
+    for (std::size_t k = first; k < count && k <= first + 1; ++k) {
         double centre = photoWidth / 2 + pageWidth * double(k);
         double opacity = 1 - std::abs(centre - offset - photoWidth / 2) / pageWidth;
         if (opacity <= visibleOpacity)
             continue;
-        const auto& layer = vlItemLayers::of(items[k]).layer();
+        const auto& layer = vlItemLayers::of(shownAlbum()->itemAt(k)).layer();
         layer->setPosition({centre, photoCentreY});
         layer->setOpacity(opacity);
         // Beneath the subviews: the open view lies over the photo.

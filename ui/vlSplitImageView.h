@@ -70,7 +70,8 @@ private:
     void scrollViewDidEndDecelerating(kit::ScrollView&) override { scrollEnded(); }
     void scrollViewDidEndScrollingAnimation(kit::ScrollView&) override { scrollEnded(); }
 
-    void placePhotos(const std::vector<vltItemPtr>& items);
+    /// Shows the photos of the pages within one page of the offset, of count in the album.
+    void placePhotos(std::size_t count);
     void removePhotoLayers();
     /// Hands each touch that began with a controller to it (ending forgets the touch); answers the
     /// others, which are the strip's own.

@@ -90,7 +90,7 @@ vltTableSectionPtr vltAlbumRows::tableSection() {
             section->addItem(tableItem(album));
     }
     auto trash = vltTrash::trash();
-    if (!trash->items().empty())
+    if (trash->itemCount() > 0)
         section->addItem(tableItem(trash));
     section->addItem(newAlbumRow());
     return section;

@@ -53,6 +53,16 @@ vltItemIconLayer::vltItemIconLayer(const vltItemPtr& item) : m_item(item) {
     showState();
 }
 
+vltItemIconLayer::~vltItemIconLayer() {
+    setDragging(false);
+}
+
+void vltItemIconLayer::setDragging(bool dragging) {
+    if (dragging != m_dragging)
+        draggingCount += dragging ? 1 : -1;
+    m_dragging = dragging;
+}
+
 void vltItemIconLayer::setPicture(kit::PicturePtr picture) {
     if (picture == m_picture)
         return;

@@ -12,6 +12,7 @@
 class vltItemIconLayer : public kit::Layer {
 public:
     explicit vltItemIconLayer(const vltItemPtr& item);
+    ~vltItemIconLayer() override;
 
     vltItemPtr item() const { return m_item.lock(); }
 
@@ -29,7 +30,9 @@ public:
     static std::shared_ptr<kit::KeyframeAnimation> scatterAnimation();
     /// Left out of the grid's layout while it travels in a dragged cluster.
     bool dragging() const { return m_dragging; }
-    void setDragging(bool dragging) { m_dragging = dragging; }
+    void setDragging(bool dragging);
+    /// Whether any icon is being dragged: the grid then lays out each item to leave those out.
+    static bool anyDragging() { return draggingCount > 0; }
 
     /// The icon's place in a dragged cluster: how far out (0 to 1, mostly near 0), how far turned
     /// aside and how much tilted (-1 to 1); drawn anew each time the icon joins a cluster.
@@ -42,6 +45,8 @@ public:
     void randomize();
 
 private:
+    static inline std::size_t draggingCount = 0;
+
     /// Shows the picture (brightened while selected) or the placeholder.
     void showState();
 

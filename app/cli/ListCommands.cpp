@@ -22,7 +22,7 @@ std::string flagsOf(vltAlbum& album) {
 
 void printAlbum(vltAlbum& album) {
     std::printf("%s\t%s\t%s\t%zu\n", album.name().c_str(), album.ID().c_str(), flagsOf(album).c_str(),
-                album.items().size());
+                album.itemCount());
 }
 
 } // namespace
@@ -32,7 +32,7 @@ int runAlbums(const std::vector<std::string>& arguments) {
         return usageError("albums");
     for (const auto& album : vltAlbumController::controller().albums())
         printAlbum(*album);
-    if (auto trash = vltTrash::trash(); !trash->items().empty())
+    if (auto trash = vltTrash::trash(); trash->itemCount() > 0)
         printAlbum(*trash);
     return 0;
 }

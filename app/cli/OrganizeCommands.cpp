@@ -166,7 +166,7 @@ int runDeleteAlbum(const std::vector<std::string>& arguments) {
                                         : "it is the trash"));
         return 1;
     }
-    std::size_t count = album->items().size();
+    std::size_t count = album->itemCount();
     album->sendToTrash();
     cullAlbums();
     std::printf("Moved \"%s\" and its %s to the trash.\n", album->name().c_str(), photos(count).c_str());

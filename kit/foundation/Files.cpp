@@ -126,7 +126,7 @@ Result<void> removeTree(const std::string& path) {
     return {};
 }
 
-Result<std::vector<std::string>> listDirectory(const std::string& path) {
+Result<std::vector<std::string>> listDirectoryUnsorted(const std::string& path) {
     DIR* folder = ::opendir(path.c_str());
     if (!folder)
         return fileError("cannot list", path, errno);
@@ -137,6 +137,11 @@ Result<std::vector<std::string>> listDirectory(const std::string& path) {
             names.push_back(std::move(name));
     }
     ::closedir(folder);
+    return names;
+}
+
+Result<std::vector<std::string>> listDirectory(const std::string& path) {
+    auto names = KIT_TRY(listDirectoryUnsorted(path));
     std::sort(names.begin(), names.end());
     return names;
 }

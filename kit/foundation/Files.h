@@ -38,6 +38,8 @@ Result<void> removeTree(const std::string& path);
 
 /// Names of the entries of a folder, sorted, without "." and "..".
 Result<std::vector<std::string>> listDirectory(const std::string& path);
+/// The same names in the order the file system gives them: for a folder of thousands only looked up in.
+Result<std::vector<std::string>> listDirectoryUnsorted(const std::string& path);
 
 /// The path with "." and ".." resolved lexically and no trailing slash.
 std::string standardizePath(const std::string& path);

@@ -292,7 +292,9 @@ void ImagePickerController::startDecoding() {
         return;
     m_loader = std::make_unique<ThumbnailLoader>(
         m_files->size(), columns, m_grid->bounds().size.height / pitch,
-        [files = *m_files](std::size_t index) { return makeThumbnailPicture(files[index]); },
+        [this](std::size_t index) -> ThumbnailLoader::Decode {
+            return [path = (*m_files)[index]] { return makeThumbnailPicture(path); };
+        },
         [this](std::size_t index, const ThumbnailLoader::Thumbnail& thumbnail) {
             refreshTile(index, thumbnail);
         });

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kit {
@@ -41,26 +42,28 @@ public:
         }
     };
 
-    /// Decodes cell index on the worker, so it may only use what it holds itself. Reporting an error is
+    /// Decodes one cell on the worker, so it may only use what it holds itself. Reporting an error is
     /// up to it, as only it knows what it was decoding.
-    using Decode = std::function<Result<PicturePtr>(std::size_t index)>;
+    using Decode = std::function<Result<PicturePtr>()>;
+    /// Makes the decode of cell index, on the main thread when the cell is queued: what it needs is
+    /// looked up for the cells near the screen only.
+    using MakeDecode = std::function<Decode(std::size_t index)>;
     /// Hears on the main thread that a cell became ready or failed, or was let go, back to idle. It must
     /// not destroy the loader.
     using Changed = std::function<void(std::size_t index, const Thumbnail& thumbnail)>;
 
     /// A grid of cellCount cells, columns to a row, rowsPerScreen rows of which fill the screen. Nothing
     /// decodes before the first setVisibleRows().
-    ThumbnailLoader(std::size_t cellCount, std::size_t columns, double rowsPerScreen, Decode decode,
+    ThumbnailLoader(std::size_t cellCount, std::size_t columns, double rowsPerScreen, MakeDecode makeDecode,
                     Changed changed);
     /// Waits for a decode that is running; drops those still queued.
     ~ThumbnailLoader();
     ThumbnailLoader(const ThumbnailLoader&) = delete;
     ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;
 
-    std::size_t cellCount() const { return m_cells.size(); }
+    std::size_t cellCount() const { return m_cellCount; }
     /// Idle until the cell's row comes near the screen, loading while its decode is queued or running.
-    /// The index must be below cellCount().
-    const Thumbnail& thumbnail(std::size_t index) const { return m_cells.at(index).thumbnail; }
+    const Thumbnail& thumbnail(std::size_t index) const;
 
     /// Follows the rows on screen: queues the cells near them that are idle, nearest first, drops queued
     /// decodes that are no longer near and lets go of pictures far away.
@@ -82,9 +85,11 @@ private:
 
     std::size_t m_columns;
     double m_rowsPerScreen;
-    std::shared_ptr<const Decode> m_decode;
+    MakeDecode m_makeDecode;
     Changed m_changed;
-    std::vector<Cell> m_cells;
+    std::size_t m_cellCount;
+    /// The cells that are not idle: those near the screen, and those that failed.
+    std::unordered_map<std::size_t, Cell> m_cells;
     /// Set when the loader goes, so that work still queued or posted leaves it alone.
     std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
     /// Last, so that it is destroyed first, finishing its queue while everything above still exists.

@@ -1,4 +1,5 @@
 #include "kit/foundation/Files.h"
+#include "kit/graphics/ImageCodec.h"
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"
 #include "library/vltTrash.h"
@@ -7,6 +8,7 @@
 #include "tests/support/TestPhotos.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
@@ -210,4 +212,74 @@ TEST(ListedItems, TheTrashListsItsItemsUnreadAndStillKnowsWhereEachCameFrom) {
     auto restored = storedRecord("vltItem", "Item 2");
     EXPECT_EQ(*restored["Album"].asString(), "Album 6");
     EXPECT_EQ(restored.count("Previous Album"), 0u);
+}
+
+TEST(ListedItems, AnOpenedAlbumMakesOnlyTheItemsAskedForAndWritesNothing) {
+    TemporaryHome home;
+    vltAlbumController::controller();
+    const int count = 200;
+    std::vector<std::string> listed;
+    for (int n = 0; n < count; ++n) {
+        std::string ID = "Item " + std::to_string(n);
+        writeRecord("vltItem", ID, {{"ID", ID}, {"Album", "Album 7"}});
+        listed.push_back(ID);
+    }
+    writeRecord("vltItem", "Item 500", {{"ID", "Item 500"}, {"Album", "Album 8"}});
+    // The first has its pictures: the icon stored with the album stands for them.
+    listed.front() = storedPhoto(0xa06020);
+    auto icon = kit::encodeJpeg(*testing_support::makeSolidImage(44, 44, 0x2060a0), 0.8);
+    ASSERT_TRUE(icon.ok());
+    writeRecord("vltAlbum", "Album 7",
+                {{"ID", "Album 7"},
+                 {"Name", "Seven"},
+                 {"Items", kit::PlistArray(listed.begin(), listed.end())},
+                 {"Icon", icon.value()}});
+    kit::PlistDictionary stored = storedRecord("vltAlbum", "Album 7");
+    // Listed before the album opens, as an item of the trash that came from it would be.
+    vltItemPtr live = vltItem::recordForID("Item 150");
+    const auto& registry = vltRecord::dictionaryForRecordClass("vltItem");
+    std::size_t madeBefore = registry.size();
+
+    LogCapture log;
+    auto album = vltAlbum::recordForID("Album 7");
+    EXPECT_EQ(album->itemCount(), std::size_t(count));
+    EXPECT_EQ(registry.size(), madeBefore) << "counting makes no item";
+    vltItemPtr item = album->itemAt(199);
+    EXPECT_EQ(item->ID(), "Item 199");
+    EXPECT_EQ(item->album(), album);
+    EXPECT_EQ(item->storage(), Storage::unread);
+    EXPECT_EQ(registry.size(), madeBefore + 1);
+    EXPECT_EQ(album->indexOfItem(live), std::optional<std::size_t>(150))
+        << "found in its place, not made again";
+    EXPECT_EQ(album->indexOfItem(vltItem::recordForID("Item 500")), std::nullopt) << "another album's";
+    EXPECT_NE(album->icon(), nullptr);
+    EXPECT_EQ(storedRecord("vltAlbum", "Album 7"), stored) << "opening the album writes nothing";
+    EXPECT_FALSE(log.contains("saving items"));
+
+    // Asking for every item makes the rest, keeping those already made.
+    std::uint64_t revision = album->listRevision();
+    const auto& items = album->items();
+    ASSERT_EQ(items.size(), std::size_t(count));
+    EXPECT_EQ(items[199], item);
+    EXPECT_EQ(items[150], live);
+    EXPECT_EQ(album->listRevision(), revision) << "reading the list leaves it as it is";
+    album->removeItem(item);
+    EXPECT_NE(album->listRevision(), revision);
+    EXPECT_EQ(album->itemCount(), std::size_t(count - 1));
+}
+
+TEST(ListedItems, ListsCheckedAtLaunchStillFindTheFoldersMadeSince) {
+    TemporaryHome home;
+    writeRecord("vltItem", "Item 2", {{"ID", "Item 2"}, {"Album", "Album 7"}});
+    writeAlbum("Album 7", {"Item 1", "Item 2", "Item 3", "Item 2"});
+    vltAlbumController::controller();
+    auto album = vltAlbum::recordForID("Album 7");
+    ASSERT_FALSE(album->hasLoaded());
+    // Put back while the application runs, after the lists were checked.
+    writeRecord("vltItem", "Item 1", {{"ID", "Item 1"}, {"Album", "Album 7"}});
+
+    LogCapture log;
+    EXPECT_EQ(IDsOf(album->items()), (std::vector<std::string>{"Item 1", "Item 2"}));
+    EXPECT_TRUE(log.contains("'Item 3' of album 'Album 7' is gone; left out"));
+    EXPECT_EQ(storedItemIDs("Album 7"), (std::vector<std::string>{"Item 1", "Item 2"})) << "the list is mended";
 }

@@ -2,10 +2,12 @@
 
 #include "imaging/vlPreset.h"
 #include "kit/foundation/Files.h"
+#include "kit/foundation/PropertyList.h"
 #include "kit/graphics/Text.h"
 #include "ui/vlAlbumPictures.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +159,42 @@ TEST_F(AlbumViewTest, ALargeAlbumHasPicturesOnlyNearTheScreen) {
     goBack();
     EXPECT_FALSE(pictured(599)) << "leaving the album lets go of every picture";
     EXPECT_EQ(countIcons(), 0);
+}
+
+TEST_F(AlbumViewTest, AStoredAlbumOfThousandsMakesOnlyTheItemsItShows) {
+    // Stored by an earlier session: each photo's files shared with one imported photo.
+    vltItemPtr source = importPhotos(mainAlbum(), 1, testing_support::makeSolidImage(16, 12, 0x4080c0))[0];
+    const int count = 1500;
+    kit::PlistArray listed;
+    for (int n = 0; n < count; ++n) {
+        std::string ID = "Stored " + std::to_string(n);
+        std::string folder = vltRecord::recordPath("vltItem", ID);
+        ASSERT_TRUE(kit::createDirectory(folder));
+        for (const char* name : {"image.jpg", "preview.jpg", "thumb.jpg", "microthumb.jpg"})
+            ASSERT_EQ(::link((source->path() + "/" + name).c_str(), (folder + "/" + name).c_str()), 0);
+        kit::PlistDictionary record{{"ID", ID}, {"Album", "Album 70"}};
+        ASSERT_TRUE(kit::writePropertyListFile(folder + "/properties", record, kit::PlistFormat::binary));
+        listed.emplace_back(ID);
+    }
+    kit::PlistDictionary albumRecord{{"ID", "Album 70"}, {"Name", "Stored"}, {"Items", listed}};
+    ASSERT_TRUE(kit::createDirectories(vltRecord::recordPath("vltAlbum", "Album 70")));
+    ASSERT_TRUE(kit::writePropertyListFile(vltRecord::recordPath("vltAlbum", "Album 70") + "/properties",
+                                           albumRecord, kit::PlistFormat::binary));
+    const auto& registry = vltRecord::dictionaryForRecordClass("vltItem");
+    std::size_t madeBefore = registry.size();
+
+    auto album = vltAlbum::recordForID("Album 70");
+    openAlbum(album);
+    ASSERT_TRUE(waitFor([&] { return iconOf(album->itemAt(14))->picture() != nullptr; }));
+    EXPECT_EQ(grid()->text(), "1500 Photos.");
+    EXPECT_LT(registry.size() - madeBefore, 100u) << "only the items near the screen are made";
+
+    grid()->setContentOffset(grid()->maximumContentOffset());
+    ASSERT_TRUE(waitFor([&] { return iconOf(album->itemAt(count - 1))->picture() != nullptr; }));
+    EXPECT_TRUE(inGrid(album->itemAt(count - 1)));
+    EXPECT_LT(registry.size() - madeBefore, 250u) << "nor those scrolled past";
+    tapContent(centreOf(vlAlbumView::cellRect(count - 1)));
+    EXPECT_EQ(vlItemController::controller().item(), album->itemAt(count - 1));
 }
 
 TEST_F(AlbumViewTest, AnEditsNewPreviewReachesItsIcon) {

@@ -81,6 +81,25 @@ TEST_F(ItemLayersTest, OnAFineScreenThePreviewLayerShowsARenderOfTwiceItsPointsS
     EXPECT_GT(stripes, 150) << "every pair of pixels shows a dark and a light stripe";
 }
 
+TEST_F(ItemLayersTest, OnAFineScreenTheCropPanelsWholePhotoIsSharpToo) {
+    auto striped = importPhoto(testing_support::makeImage(
+        480, 360, [](int x, int) { return x % 2 ? std::uint32_t(0xffffff) : std::uint32_t(0); }));
+    vltItem::setScreenScale(2);
+    auto layer = vlItemLayers::of(striped).fullImageLayer();
+    vltItem::setScreenScale(1);
+    ASSERT_TRUE(layer->contents());
+    EXPECT_EQ(layer->contents()->pixelWidth(), 480);
+    EXPECT_EQ(layer->bounds().size, kit::Size(1024, 768)) << "the shape stays the image's in a 1024 square";
+
+    // As the crop panel lays it over the page.
+    layer->setFrame(Rect(0, 102, 240, 180));
+    kit::Frame frame = renderAlone(layer);
+    int stripes = 0;
+    for (int x = 40; x < 440; x += 2)
+        stripes += std::abs(brightness(frame.pixelAt(x, 384)) - brightness(frame.pixelAt(x + 1, 384))) > 100;
+    EXPECT_GT(stripes, 150) << "every pair of pixels shows a dark and a light stripe";
+}
+
 TEST_F(ItemLayersTest, TheFullImageLayerTakesTheAspectOfTheImageInA1024Square) {
     EXPECT_EQ(vlItemLayers::of(item).fullImageLayer()->bounds().size, kit::Size(1024, 768));
     auto tall = importPhoto(testing_support::makeSolidImage(50, 100, 0x808080));

@@ -80,7 +80,10 @@ class ThumbnailLoaderTest : public layer_testing::LayerTest {
 protected:
     std::unique_ptr<ThumbnailLoader> makeLoader(Worker& worker) {
         return std::make_unique<ThumbnailLoader>(
-            cellCount, columns, rowsPerScreen, [&worker](std::size_t index) { return worker.decode(index); },
+            cellCount, columns, rowsPerScreen,
+            [&worker](std::size_t index) -> ThumbnailLoader::Decode {
+                return [&worker, index] { return worker.decode(index); };
+            },
             [this](std::size_t index, const ThumbnailLoader::Thumbnail& thumbnail) {
                 heard.push_back({index, thumbnail.state, thumbnail.picture != nullptr,
                                  std::this_thread::get_id() == mainThread});
@@ -140,6 +143,25 @@ TEST_F(ThumbnailLoaderTest, NothingDecodesBeforeTheRowsOnScreenAreKnown) {
     EXPECT_EQ(loader->cellCount(), cellCount);
     EXPECT_EQ(cellsIn(*loader, State::idle).size(), cellCount);
     EXPECT_TRUE(worker.decoded().empty());
+}
+
+TEST_F(ThumbnailLoaderTest, AGridOfABillionCellsHoldsOnlyTheRowsNearTheScreen) {
+    Worker worker;
+    const std::size_t huge = 1'000'000'000;
+    ThumbnailLoader loader(
+        huge, columns, rowsPerScreen,
+        [&worker](std::size_t index) -> ThumbnailLoader::Decode {
+            return [&worker, index] { return worker.decode(index); };
+        },
+        [](std::size_t, const ThumbnailLoader::Thumbnail&) {});
+    const std::size_t lastRow = huge / columns;
+    loader.setVisibleRows({lastRow - 5, lastRow});
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return worker.decoded().size() == 15 * columns; }, 10));
+    EXPECT_NE(loader.thumbnail(huge - 1).state, State::idle);
+    EXPECT_EQ(loader.thumbnail(0).state, State::idle);
+    std::vector<std::size_t> decoded = worker.decoded();
+    EXPECT_EQ(*std::min_element(decoded.begin(), decoded.end()), (lastRow - 15) * columns)
+        << "two screens up";
 }
 
 TEST_F(ThumbnailLoaderTest, DecodesTheRowsNearTheScreenNearestFirst) {
