@@ -1,6 +1,8 @@
 #include "ui/vltAlbumRows.h"
 
+#include "imaging/ImageAdditions.h"
 #include "library/vltAlbumController.h"
+#include "library/vltItem.h"
 #include "library/vltRestore.h"
 #include "library/vltTrash.h"
 
@@ -8,21 +10,35 @@
 
 namespace {
 
+constexpr double iconScale = 2;
+constexpr kit::Size iconPixels{44 * iconScale, 44 * iconScale};
+
 struct AlbumRow {
     vltTableItemPtr item = vltTableItem::item();
     kit::ImagePtr shownIcon;
 };
 
-/// Converts the album's icon only when it changed.
-void refreshIcon(AlbumRow& row, const kit::ImagePtr& icon) {
+/// An album's icon is its first photo's: made from that photo's preview at twice the icon's 44 points,
+/// it stays sharp on a fine screen, as the 44-pixel icon stored with the album would not. The trash
+/// and the other albums of their own keep their own icons.
+kit::PicturePtr sharpIcon(vltAlbum& album) {
+    vltItemPtr first = album.className() == "vltAlbum" ? album.firstItem() : nullptr;
+    kit::ImagePtr preview = first ? first->preview() : nullptr;
+    kit::ImagePtr square =
+        preview ? imageResizedMaintainingAspectToSize(preview, iconPixels, true, false) : nullptr;
+    return square ? kit::Picture::fromImage(*square, iconScale).valueOr(nullptr) : nullptr;
+}
+
+/// Makes the row's picture only when the album's icon changed: the stored icon tells when the first
+/// photo did.
+void refreshIcon(AlbumRow& row, vltAlbum& album) {
+    kit::ImagePtr icon = album.icon();
     if (icon == row.shownIcon)
         return;
     row.shownIcon = icon;
-    kit::PicturePtr picture;
-    if (icon) {
-        if (auto converted = kit::Picture::fromImage(*icon))
-            picture = converted.value();
-    }
+    kit::PicturePtr picture = icon ? sharpIcon(album) : nullptr;
+    if (icon && !picture)
+        picture = kit::Picture::fromImage(*icon).valueOr(nullptr);
     row.item->setIcon(picture);
 }
 
@@ -53,7 +69,7 @@ vltTableItemPtr vltAlbumRows::tableItem(const vltAlbumPtr& album) {
     AlbumRow& row = keptRow(rows, album);
     row.item->setSelector("openAlbum:");
     row.item->setAccessoryType(vltTableItem::disclosureAccessory);
-    refreshIcon(row, album->icon());
+    refreshIcon(row, *album);
     return row.item;
 }
 
@@ -66,7 +82,7 @@ vltTableItemPtr vltAlbumRows::dropTableItem(const vltAlbumPtr& album) {
     AlbumRow& row = keptRow(rows, album);
     if (row.item->type() != vltTableItem::dropRow)
         row.item->setType(vltTableItem::dropRow);
-    refreshIcon(row, album->icon());
+    refreshIcon(row, *album);
     return row.item;
 }
 

@@ -255,6 +255,20 @@ TEST_F(HomeScreenTest, DroppedFilesAreImportedIntoThePrimaryAlbumAndBadOnesRepor
         << "the table shows the new photo";
 }
 
+TEST_F(HomeScreenTest, AnAlbumsIconIsDrawnFromItsFirstPhotoAtTwiceItsSize) {
+    const std::string photo = pictures.path() + "/photo.jpg";
+    testing_support::writeJpeg(photo, testing_support::makeSolidImage(640, 480, 0x2060c0));
+    home()->importFiles({photo});
+    vltAlbumPtr main = vltAlbumController::controller().mainAlbum();
+    ASSERT_EQ(main->icon()->width(), 44) << "the icon stored with the album keeps its size";
+
+    kit::PicturePtr icon = home()->dataSource().itemAtIndexPath({0, 0})->icon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixelWidth(), 88);
+    EXPECT_EQ(icon->pixelHeight(), 88);
+    EXPECT_EQ(icon->scale(), 2) << "44 points, sharp on a fine screen";
+}
+
 TEST_F(HomeScreenTest, DeletingAllDataStartsAfresh) {
     ASSERT_TRUE(delegate.sendAction("loadBeachAlbum:"));
     ASSERT_TRUE(indexPathOf("Beach"));
