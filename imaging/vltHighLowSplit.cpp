@@ -148,9 +148,8 @@ vltHighLowSplit::vltHighLowSplit(kit::ImagePtr band, int bandTop, int photoHeigh
         return;
     m_low = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount() * wordsPerPixel);
     const Blur blur = splitBlur(spacing);
-    const int reach = blur.reach;
-    assert(std::max(0, firstRow - reach) >= bandTop &&
-           std::min(photoHeight, firstRow + rowCount + reach) <= bandTop + m_source->height());
+    assert(std::max(0, firstRow - blur.reach) >= bandTop &&
+           std::min(photoHeight, firstRow + rowCount + blur.reach) <= bandTop + m_source->height());
     const std::size_t words = std::size_t(m_width) * wordsPerPixel;
     const std::size_t minimumRows = vltMinimumPixelsInTwoHalves / std::size_t(m_width) + 1;
     vltInTwoHalves(std::size_t(rowCount), minimumRows, [&](std::size_t first, std::size_t count) {
