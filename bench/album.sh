@@ -11,29 +11,33 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELARIN_BENCHMARKS=
 cmake --build "$build" --target album_benchmark
 export VELARIN_RESOURCES="$PWD/$build/resources"
 photo="$PWD/$build/resources/Beach01.jpg"
-runs=9
-echo "== Album screen at 960 x 640, each album opened in $runs processes (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+runs=11
+echo "== Album screen at 960 x 640, each album opened in $runs processes, in turns (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 median_first_frame() {
     grep -o 'first frame [0-9.]*' | awk '{ print $3 }' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
-declare -A first_frame
-for count in 10 10000; do
+counts="10 10000"
+declare -A results
+for count in $counts; do
     library="$PWD/$build/album-library-$count"
     if [ ! -d "$library/Documents" ]; then
         rm -rf "$library"
         mkdir -p "$library"
         "$build/bench/album_benchmark" make "$library" "$count" "$photo" 2>/dev/null
     fi
-    results=""
-    for run in $(seq "$runs"); do
+done
+# The albums take turns, so that the machine's slower moments fall on both alike.
+for run in $(seq "$runs"); do
+    for count in $counts; do
         # Not pinned to one core: the pictures decode on a worker thread beside the frames. The log
         # (the album's list on saving) is left out.
-        line=$("$build/bench/album_benchmark" open "$library" 2>/dev/null)
+        line=$("$build/bench/album_benchmark" open "$PWD/$build/album-library-$count" 2>/dev/null)
         echo "$line"
-        results+="$line"$'\n'
+        results[$count]+="$line"$'\n'
     done
-    first_frame[$count]=$(printf '%s' "$results" | median_first_frame)
 done
-awk -v small="${first_frame[10]}" -v large="${first_frame[10000]}" 'BEGIN {
+small=$(printf '%s' "${results[10]}" | median_first_frame)
+large=$(printf '%s' "${results[10000]}" | median_first_frame)
+awk -v small="$small" -v large="$large" 'BEGIN {
     printf "median first frame: 10 photos %.2f ms, 10000 photos %.2f ms; ratio %.2f (goal at most 1.5)\n", small, large, large / small
 }'
