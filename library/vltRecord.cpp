@@ -161,21 +161,22 @@ bool vltRecord::isLiveOrStored(const std::string& recordClass, const std::string
            (isUsableID(ID) && kit::isDirectory(recordPath(recordClass, ID)));
 }
 
-std::shared_future<vltRecord::StoredIDs>
-vltRecord::listStoredIDsInBackground(const std::string& recordClass) {
+std::shared_future<vltRecord::StoredIDs> vltRecord::storedIDListing(const std::string& recordClass,
+                                                                    std::launch policy) {
     std::string folder = classPath(recordClass);
     StoredIDListing& listing = storedIDListings()[recordClass];
     if (listing.folder != folder)
-        listing = {folder, std::async(std::launch::async, listStoredIDs, folder).share()};
+        listing = {folder, std::async(policy, listStoredIDs, folder).share()};
     return listing.IDs;
 }
 
+std::shared_future<vltRecord::StoredIDs>
+vltRecord::listStoredIDsInBackground(const std::string& recordClass) {
+    return storedIDListing(recordClass, std::launch::async);
+}
+
 vltRecord::StoredIDs vltRecord::storedIDs(const std::string& recordClass) {
-    std::string folder = classPath(recordClass);
-    StoredIDListing& listing = storedIDListings()[recordClass];
-    if (listing.folder != folder)
-        listing = {folder, std::async(std::launch::deferred, listStoredIDs, folder).share()};
-    return listing.IDs.get();
+    return storedIDListing(recordClass, std::launch::deferred).get();
 }
 
 void vltRecord::clearRegistry(const std::string& recordClass) {

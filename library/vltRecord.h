@@ -121,6 +121,8 @@ private:
     /// logged when not.
     bool readableForSaving();
     kit::Result<void> writePropertyList();
+    /// The listing of the class folder, started with the policy unless the folder was listed.
+    static std::shared_future<StoredIDs> storedIDListing(const std::string& recordClass, std::launch policy);
     static std::shared_ptr<vltRecord> loadRecord(const std::string& recordClass, const std::string& ID,
                                                  const Factory& make, bool onlyStored);
 

@@ -62,8 +62,13 @@ void vlAlbumPictures::setVisibleRows(kit::ThumbnailLoader::Rows rows) {
 }
 
 kit::Result<kit::PicturePtr> vlAlbumPictures::iconPicture(const kit::ImagePtr& preview) {
-    kit::ImagePtr square = imageResizedMaintainingAspectToSize(
-        preview, kit::Size{double(pictureSide), double(pictureSide)}, true, false);
+    return squarePicture(preview, double(pictureSide) / pictureScale);
+}
+
+kit::Result<kit::PicturePtr> vlAlbumPictures::squarePicture(const kit::ImagePtr& preview, double side) {
+    double pixels = side * pictureScale;
+    kit::ImagePtr square =
+        imageResizedMaintainingAspectToSize(preview, kit::Size{pixels, pixels}, true, false);
     if (!square)
         return kit::makeError("album", "there is no preview to show");
     return kit::Picture::fromImage(*square, pictureScale);

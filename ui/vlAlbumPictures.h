@@ -39,6 +39,8 @@ public:
 
     /// The middle square of a preview at the icon's pixel size.
     static kit::Result<kit::PicturePtr> iconPicture(const kit::ImagePtr& preview);
+    /// The middle square of a preview, side points wide at the pictures' scale.
+    static kit::Result<kit::PicturePtr> squarePicture(const kit::ImagePtr& preview, double side);
 
 private:
     /// The item of a cell, made now if need be; none once the album's list changed.

@@ -1,17 +1,17 @@
 #include "ui/vltAlbumRows.h"
 
-#include "imaging/ImageAdditions.h"
 #include "library/vltAlbumController.h"
 #include "library/vltItem.h"
 #include "library/vltRestore.h"
 #include "library/vltTrash.h"
+#include "ui/vlAlbumPictures.h"
 
 #include <map>
 
 namespace {
 
-constexpr double iconScale = 2;
-constexpr kit::Size iconPixels{44 * iconScale, 44 * iconScale};
+/// The icon's side in points, as a row draws it.
+constexpr double iconSide = 44;
 
 struct AlbumRow {
     vltTableItemPtr item = vltTableItem::item();
@@ -24,9 +24,7 @@ struct AlbumRow {
 kit::PicturePtr sharpIcon(vltAlbum& album) {
     vltItemPtr first = album.className() == "vltAlbum" ? album.firstItem() : nullptr;
     kit::ImagePtr preview = first ? first->preview() : nullptr;
-    kit::ImagePtr square =
-        preview ? imageResizedMaintainingAspectToSize(preview, iconPixels, true, false) : nullptr;
-    return square ? kit::Picture::fromImage(*square, iconScale).valueOr(nullptr) : nullptr;
+    return preview ? vlAlbumPictures::squarePicture(preview, iconSide).valueOr(nullptr) : nullptr;
 }
 
 /// Makes the row's picture only when the album's icon changed: the stored icon tells when the first

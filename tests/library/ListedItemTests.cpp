@@ -281,5 +281,6 @@ TEST(ListedItems, ListsCheckedAtLaunchStillFindTheFoldersMadeSince) {
     LogCapture log;
     EXPECT_EQ(IDsOf(album->items()), (std::vector<std::string>{"Item 1", "Item 2"}));
     EXPECT_TRUE(log.contains("'Item 3' of album 'Album 7' is gone; left out"));
-    EXPECT_EQ(storedItemIDs("Album 7"), (std::vector<std::string>{"Item 1", "Item 2"})) << "the list is mended";
+    EXPECT_EQ(storedItemIDs("Album 7"), (std::vector<std::string>{"Item 1", "Item 2"}))
+        << "the list is mended";
 }

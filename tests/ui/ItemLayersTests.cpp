@@ -18,6 +18,19 @@ using kit::Rect;
 class ItemLayersTest : public edit_testing::EditTest {
 protected:
     /// The layer alone on the dark screen, at scale 2.
+    /// A photo of upright stripes a pixel wide, at twice the preview's width.
+    vltItemPtr importStripes() {
+        return importPhoto(testing_support::makeImage(
+            480, 360, [](int x, int) { return x % 2 ? std::uint32_t(0xffffff) : std::uint32_t(0); }));
+    }
+    /// How many pairs of neighbouring pixels across the middle 400 of row y differ from light to dark.
+    static int stripesAcross(const kit::Frame& frame, int y) {
+        int stripes = 0;
+        for (int x = 40; x < 440; x += 2)
+            stripes += std::abs(brightness(frame.pixelAt(x, y)) - brightness(frame.pixelAt(x + 1, y))) > 100;
+        return stripes;
+    }
+
     kit::Frame renderAlone(const std::shared_ptr<kit::Layer>& layer) {
         backdrop->layer()->addSublayer(layer);
         window->layoutIfNeeded();
@@ -60,8 +73,7 @@ TEST_F(ItemLayersTest, ThePreviewLayerTakesThePhotosSizeAroundItsCentreAndFollow
 
 TEST_F(ItemLayersTest, OnAFineScreenThePreviewLayerShowsARenderOfTwiceItsPointsSharply) {
     // Stripes a pixel wide at twice the preview's size: only a render at that size keeps them.
-    auto striped = importPhoto(testing_support::makeImage(
-        480, 360, [](int x, int) { return x % 2 ? std::uint32_t(0xffffff) : std::uint32_t(0); }));
+    auto striped = importStripes();
     vltItem::setScreenScale(2);
     auto layer = vlItemLayers::of(striped).layer();
     striped->setup();
@@ -75,15 +87,11 @@ TEST_F(ItemLayersTest, OnAFineScreenThePreviewLayerShowsARenderOfTwiceItsPointsS
     EXPECT_EQ(layer->contents()->scale(), 2);
     layer->setPosition({120, 160});
     kit::Frame frame = renderAlone(layer);
-    int stripes = 0;
-    for (int x = 40; x < 440; x += 2)
-        stripes += std::abs(brightness(frame.pixelAt(x, 320)) - brightness(frame.pixelAt(x + 1, 320))) > 100;
-    EXPECT_GT(stripes, 150) << "every pair of pixels shows a dark and a light stripe";
+    EXPECT_GT(stripesAcross(frame, 320), 150) << "every pair of pixels shows a dark and a light stripe";
 }
 
 TEST_F(ItemLayersTest, OnAFineScreenTheCropPanelsWholePhotoIsSharpToo) {
-    auto striped = importPhoto(testing_support::makeImage(
-        480, 360, [](int x, int) { return x % 2 ? std::uint32_t(0xffffff) : std::uint32_t(0); }));
+    auto striped = importStripes();
     vltItem::setScreenScale(2);
     auto layer = vlItemLayers::of(striped).fullImageLayer();
     vltItem::setScreenScale(1);
@@ -94,10 +102,7 @@ TEST_F(ItemLayersTest, OnAFineScreenTheCropPanelsWholePhotoIsSharpToo) {
     // As the crop panel lays it over the page.
     layer->setFrame(Rect(0, 102, 240, 180));
     kit::Frame frame = renderAlone(layer);
-    int stripes = 0;
-    for (int x = 40; x < 440; x += 2)
-        stripes += std::abs(brightness(frame.pixelAt(x, 384)) - brightness(frame.pixelAt(x + 1, 384))) > 100;
-    EXPECT_GT(stripes, 150) << "every pair of pixels shows a dark and a light stripe";
+    EXPECT_GT(stripesAcross(frame, 384), 150) << "every pair of pixels shows a dark and a light stripe";
 }
 
 TEST_F(ItemLayersTest, TheFullImageLayerTakesTheAspectOfTheImageInA1024Square) {
